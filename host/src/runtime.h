@@ -1,0 +1,58 @@
+// Stand-in runtime core: the observation log, thread identity, the clock and resets.
+// Every host area records what the module does through Record(), so tests can read it back.
+#pragma once
+#include "ge_types.h"
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct LogEntry {
+    std::string kind;     // "console", "status", "drawviews", "message", "undo", "command", ...
+    std::string thread;   // "main" or the worker's thread name
+    LONG time = 0;        // clock time (GeGetTimer) at the call
+    std::string text;     // human-readable arguments
+    std::vector<LLONG> ints; // numeric arguments, in call order
+    const void* object = nullptr; // the object the call concerns, if any
+};
+
+// Appends one entry; any thread (locked).
+void Record(const std::string& kind, const std::string& text, std::vector<LLONG> ints = {},
+            const void* object = nullptr);
+
+// Name of the calling thread: "main", a worker's name set with SetCurrentThreadName, or "other".
+std::string CurrentThreadName();
+void SetCurrentThreadName(const char* name);
+bool OnMainThread();
+// Aborts with a message when called off the main thread (main-thread-only host calls).
+void AssertMainThread(const char* what);
+
+// Each host area registers a hook that returns it to its fresh state; Reset and app::Init run them
+// in registration order.
+typedef void (*ResetHook)();
+bool AddResetHook(ResetHook hook);
+
+namespace test {
+std::vector<LogEntry> Log();
+std::vector<LogEntry> Log(const std::string& kind);
+void ClearLog();
+// Clears logs, injections, registry, documents and the clock between tests.
+void Reset();
+
+// Clock modes for GeGetTimer and everything timed by it (dialog timers, the event pump).
+void UseRealClock();
+void UseManualClock(LONG startMs);
+void AdvanceClock(LONG ms);
+// Every read advances the clock by msPerRead after answering.
+void UseSteppingClock(LONG startMs, LONG msPerRead);
+} // namespace test
+
+namespace app {
+// Records the calling thread as the main thread and brings every area to its fresh state.
+void Init();
+void Shutdown();
+// Choice: the program echoes console lines to stdout; tests leave this off.
+void SetConsoleEcho(bool on);
+} // namespace app
+
+} // namespace host
