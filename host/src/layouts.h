@@ -27,6 +27,12 @@ struct DialogLayout {
     std::vector<GadgetLine> gadgets; // in file order
 };
 
+// Parses every <resDir>/dialogs/<id>.dlg, replacing what was loaded; TRUE when every file parses
+// (a missing dialogs folder holds no layouts and is fine). A parse error is one console line naming
+// the file and line. Called by the resource loader.
+Bool LoadDialogLayouts(const std::string& resDir);
+void FreeDialogLayouts();
+
 // The loaded layout `id`, or null when it is missing or nothing is loaded.
 const DialogLayout* FindDialogLayout(LONG id);
 
