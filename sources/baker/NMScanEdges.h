@@ -39,9 +39,11 @@ public:
     void GetYMinMax(LONG* ymin, LONG* ymax) const;
 
     // Columns of row y whose centres lie inside: TRUE with xmin <= xmax when there is at least one.
-    // Otherwise FALSE, and the span is still placed where the triangle lies, as xmin = xmax + 1 at
-    // the gap between the two columns it passes between; rows above or below the triangle get the
-    // span of its top or bottom corner that way. Columns may be negative or beyond the image.
+    // A row in the range without such a column answers FALSE with the span placed where the triangle
+    // crosses the row, xmin = xmax + 1 at the gap between the two columns it passes between. A row
+    // above or below the range answers FALSE with the columns of the triangle's top or bottom (its
+    // corner, or the whole of a horizontal edge there), so a caller widening by a border still has a
+    // place to widen from. Columns may be negative or beyond the image.
     Bool GetXMinMax(LONG y, LONG* xmin, LONG* xmax) const;
 
 private:

@@ -80,3 +80,61 @@ inline void AddHeightField(Stack<NMTriangle>& out, LONG n, double x0, double siz
             out.Add(b);
         }
 }
+
+// A closed latitude–longitude sphere around the origin, radius(direction) giving the distance of each
+// grid point, with smooth corner normals (the average of the face normals at each grid point), uvw
+// from longitude and latitude and frames computed. Pole triangles are true triangles.
+inline void AddSphere(Stack<NMTriangle>& out, LONG rings, LONG segments,
+                      const std::function<double(const LVector&)>& radius) {
+    const double pi = 3.141592653589793;
+    struct GridCorner {
+        LONG r, s;
+    };
+    auto point = [&](GridCorner g) {
+        double theta = pi * g.r / rings, phi = 2 * pi * (g.s % segments) / segments;
+        LVector d = g.r == 0 ? LVector(0, 0, 1)
+                             : (g.r == rings ? LVector(0, 0, -1)
+                                             : LVector(std::sin(theta) * std::cos(phi),
+                                                       std::sin(theta) * std::sin(phi), std::cos(theta)));
+        return d * radius(d);
+    };
+    // Triangles of grid cell (r, s): the first is absent in the last ring, the second in the first.
+    auto cellFaces = [&](LONG r, LONG s, GridCorner faces[2][3]) {
+        LONG n = 0;
+        GridCorner a{r, s}, b{r + 1, s}, c{r + 1, s + 1}, d{r, s + 1};
+        if (r < rings - 1) faces[n][0] = a, faces[n][1] = b, faces[n][2] = c, ++n;
+        if (r > 0) faces[n][0] = a, faces[n][1] = c, faces[n][2] = d, ++n;
+        return n;
+    };
+    auto faceNormal = [&](const GridCorner f[3]) {
+        LVector a = point(f[0]);
+        return Normalize(Cross(point(f[1]) - a, point(f[2]) - a));
+    };
+    auto gridNormal = [&](GridCorner g) {
+        LVector sum;
+        for (LONG r = g.r - 1; r <= g.r; ++r)
+            for (LONG s = g.s - 1; s <= g.s; ++s) {
+                if (r < 0 || r >= rings) continue;
+                GridCorner faces[2][3];
+                LONG n = cellFaces(r, (s + segments) % segments, faces);
+                for (LONG f = 0; f < n; ++f) sum += faceNormal(faces[f]);
+            }
+        return Normalize(sum);
+    };
+    for (LONG r = 0; r < rings; ++r)
+        for (LONG s = 0; s < segments; ++s) {
+            GridCorner faces[2][3];
+            LONG n = cellFaces(r, s, faces);
+            for (LONG f = 0; f < n; ++f) {
+                NMTriangle t;
+                for (LONG k = 0; k < 3; ++k) {
+                    GridCorner g = faces[f][k];
+                    t.corner[k].pos = point(g);
+                    t.corner[k].space.normal = gridNormal(GridCorner{g.r, g.s % segments});
+                    t.corner[k].uvw = LVector(double(g.s) / segments, double(g.r) / rings, 0);
+                }
+                t.CalcTangentSpace();
+                out.Add(t);
+            }
+        }
+}
