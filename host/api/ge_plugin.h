@@ -1,7 +1,9 @@
 // Plug-in base classes and their registration.
 //
 // The host deletes registered objects through these bases (gDelete), so every class has a virtual
-// destructor. Slots a feature does not override keep the default bodies below; the host calls them on
+// destructor. It does so at module end after the open dialogs are closed and the resource is freed: a
+// destructor reads no resource string, and an object that owns worker threads stops and waits for them
+// in its destructor. Slots a feature does not override keep the default bodies below; the host calls them on
 // its main thread.
 #pragma once
 #include "ge_container.h"

@@ -80,7 +80,9 @@ OpenDialogCloser SetOpenDialogCloser(OpenDialogCloser closer) {
 
 ModuleHandle* LoadModule(const Filename& path) {
     AssertMainThread("LoadModule");
-    const std::string file = path.GetString().Std();
+    std::string file = path.GetString().Std();
+    // dlopen searches the library path for a bare name; the caller means the working folder.
+    if (file.find('/') == std::string::npos) file = "./" + file;
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(file, ignored)) {
         Report("no module file " + file);

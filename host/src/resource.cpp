@@ -43,6 +43,7 @@ std::string ParseEntry(const std::string& line, size_t pos, LONG& id, std::strin
                 return "text after the closing quote";
             return "";
         }
+        if (static_cast<unsigned char>(c) >= 0x80) return "not an ASCII text";
         if (c != '\\') {
             text += c;
             continue;
@@ -152,7 +153,7 @@ Bool GeResource::Init(const Filename& moduleDir) {
         return FALSE;
     }
     std::unique_lock<std::shared_mutex> lock(tableMutex);
-    table.swap(loaded);
+    table = std::move(loaded);
     return TRUE;
 }
 

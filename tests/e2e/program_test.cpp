@@ -51,11 +51,13 @@ TEST(Program, InfoListsTheRegisteredFeatures) {
 }
 
 TEST(Program, MissingModuleFails) {
-    TempDir empty;
-    ProgramRun run = Vesmora("--plugins " + empty.Path() + " info");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "vesmora: no module file " + empty.Path() + "/Vesmora.so\n");
+    TempDir dir;
+    for (const std::string& folder : {dir.Path(), dir.Path() + "/missing"}) {
+        ProgramRun run = Vesmora("--plugins " + folder + " info");
+        EXPECT_EQ(run.exitCode, 1) << folder;
+        EXPECT_EQ(run.out, "") << folder;
+        EXPECT_EQ(run.err, "vesmora: no module file " + folder + "/Vesmora.so\n");
+    }
 }
 
 TEST(Program, ModuleWithoutItsResourceFails) {

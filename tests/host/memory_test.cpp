@@ -30,6 +30,9 @@ TEST_F(Allocator, BlocksAreZeroFilledAndCounted) {
     GeFree(nullptr);
     EXPECT_EQ(host::test::LiveBlocks(), blocks);
     EXPECT_EQ(host::test::LiveBytes(), bytes);
+    EXPECT_GE(host::test::PeakBytes(), bytes + 64);
+    host::test::MarkAllocations();
+    EXPECT_EQ(host::test::PeakBytes(), bytes);
 }
 
 TEST_F(Allocator, InjectionKinds) {

@@ -52,6 +52,7 @@ TEST_F(Resource, ParseErrorsNameTheLineAndLoadNothing) {
         {"7 \"a\" b", "text after the closing quote"},
         {"1 \"again\"", "repeated string id 1"},
         {"99999999999 \"big\"", "string id out of range"},
+        {"7 \"caf\xc3\xa9\"", "not an ASCII text"},
     };
     for (const auto& c : cases) {
         host::test::ClearConsole();
