@@ -1,7 +1,8 @@
 // Test hooks of the module's resource (GeResource, GeLoadString in ge_resource.h).
 //
 // The string table lives here; the dialog layouts live with host::LoadDialogLayouts (layouts.h).
-// Every failure to load is one console line naming the file (and the line, for a parse error).
+// Every failure to load is one console line naming the file (and the line, for a parse error). Each
+// Init is logged as kind "resource" (text: the res folder; ints: {1 loaded, 0 not}).
 #pragma once
 #include "ge_types.h"
 
