@@ -16,18 +16,24 @@ namespace {
 
 Stack<LONG> Filled(std::initializer_list<LONG> values) {
     Stack<LONG> s;
-    for (LONG v : values) s.Add(v);
+    for (LONG v : values)
+        s.Add(v);
     return s;
 }
 
-std::vector<LONG> Contents(const Stack<LONG>& s) { return std::vector<LONG>(s.data, s.data + s.count); }
+std::vector<LONG> Contents(const Stack<LONG>& s) {
+    return std::vector<LONG>(s.data, s.data + s.count);
+}
 
 // All slots of the storage, also those beyond the count.
-std::vector<LONG> Slots(const Stack<LONG>& s) { return std::vector<LONG>(s.data, s.data + s.capacity); }
+std::vector<LONG> Slots(const Stack<LONG>& s) {
+    return std::vector<LONG>(s.data, s.data + s.capacity);
+}
 
 Stack<Stack<LONG>> Nested(std::initializer_list<std::initializer_list<LONG>> rows) {
     Stack<Stack<LONG>> outer;
-    for (auto row : rows) outer.Add(Filled(row));
+    for (auto row : rows)
+        outer.Add(Filled(row));
     return outer;
 }
 } // namespace
@@ -43,7 +49,8 @@ TEST_F(StackTest, GrowthByAddPassesThroughTheCapacitySequence) {
         if (s.capacity != before) caps.push_back(s.capacity);
     }
     EXPECT_EQ(caps, (std::vector<LONG>{1, 2, 3, 4, 5, 7, 10, 15, 22, 33}));
-    for (LONG i = 0; i < 33; ++i) EXPECT_EQ(s[i], i);
+    for (LONG i = 0; i < 33; ++i)
+        EXPECT_EQ(s[i], i);
     EXPECT_EQ(host::test::LeaksSinceMark().size(), 1u); // each growth freed the storage before it
 }
 
@@ -195,7 +202,8 @@ TEST_F(StackTest, PopBack) {
 
 TEST_F(StackTest, RemoveAt) {
     ExtStack<LONG> s;
-    for (LONG v : {1, 2, 3, 4}) s.Add(v);
+    for (LONG v : {1, 2, 3, 4})
+        s.Add(v);
 
     s.RemoveAt(3); // the last one: only the count drops
     EXPECT_EQ(s.count, 3);
@@ -207,14 +215,16 @@ TEST_F(StackTest, RemoveAt) {
     EXPECT_EQ(s.data[3], 0);
 
     host::test::ClearConsole();
-    for (LONG bad : {-1, 3, 100, INT_MIN}) s.RemoveAt(bad);
+    for (LONG bad : {-1, 3, 100, INT_MIN})
+        s.RemoveAt(bad);
     EXPECT_EQ(Contents(s), (std::vector<LONG>{1, 4, 3}));
     EXPECT_EQ(ConsoleLineCount(), 0u);
 }
 
 TEST_F(StackTest, Find) {
     ExtStack<LONG> s;
-    for (LONG v : {5, 7, 9, 7}) s.Add(v);
+    for (LONG v : {5, 7, 9, 7})
+        s.Add(v);
     LONG index = -3;
     EXPECT_FALSE(s.Find(8, index));
     EXPECT_EQ(index, -3);
@@ -230,7 +240,8 @@ TEST_F(StackTest, Find) {
 
 TEST_F(StackTest, FindThenRemoveAtTakesOneMemberOut) {
     ExtStack<LONG> faces;
-    for (LONG v : {40, 41, 42, 43, 44}) faces.Add(v);
+    for (LONG v : {40, 41, 42, 43, 44})
+        faces.Add(v);
     for (LONG gone : {41, 44, 40}) {
         LONG at = -1;
         ASSERT_TRUE(faces.Find(gone, at));
@@ -252,7 +263,8 @@ TEST_F(StackTest, ClearAndReset) {
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.capacity, 7);
     const LONG calls = host::test::AllocationCount();
-    for (LONG v : {8, 9}) s.Add(v);
+    for (LONG v : {8, 9})
+        s.Add(v);
     EXPECT_EQ(host::test::AllocationCount(), calls); // refills the kept storage
     EXPECT_EQ(s.data, storage);
     ASSERT_TRUE(s.SetCount(6));
@@ -326,7 +338,8 @@ TEST_F(StackTest, GrowingNestedArraysKeepsInnerElementsAndFreesOldStorage) {
     host::test::ResetAllocationFaults();
     EXPECT_EQ(host::test::LiveBlocks(), blocksBefore); // one outer block replaced another
     const std::vector<std::vector<LONG>> expected{{1}, {2, 3}, {4, 5, 6}, {}, {7}};
-    for (LONG i = 0; i < 5; ++i) EXPECT_EQ(Contents(outer[i]), expected[size_t(i)]) << i;
+    for (LONG i = 0; i < 5; ++i)
+        EXPECT_EQ(Contents(outer[i]), expected[size_t(i)]) << i;
 
     outer.Clear();
     EXPECT_TRUE(host::test::LeaksSinceMark().empty());
@@ -367,7 +380,8 @@ TEST_F(StackTest, NoBlockOutlivesItsStacks) {
         b.Add(a[1]);
         b = a;
         ExtStack<LONG> e;
-        for (LONG i = 0; i < 40; ++i) e.Add(i);
+        for (LONG i = 0; i < 40; ++i)
+            e.Add(i);
         e.RemoveAt(3);
         Stack<Stack<LONG>> c(b);
         c.pop_back();
