@@ -1,27 +1,11 @@
-// Shared fixtures of the baker tests: a fresh host per test with a leak check, and small meshes of
-// NMTriangle with exactly shared corners.
+// Shared fixtures of the baker tests: small meshes of NMTriangle with exactly shared corners.
 #pragma once
-#include "console.h"
-#include "memory.h"
-#include "runtime.h"
+#include "support/host_test.h"
 #include "sources/Stack"
 #include "sources/baker/NMBoundingBox.h"
 #include "sources/baker/NMTriangle.h"
 #include <functional>
 #include <gtest/gtest.h>
-
-class BakerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::test::Reset();
-        host::test::MarkAllocations();
-    }
-    void TearDown() override {
-        host::test::ResetAllocationFaults();
-        for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
-            ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
-    }
-};
 
 // A triangle whose corner normals are its face normal (left zero when it has no area).
 inline NMTriangle FlatTriangle(const LVector& a, const LVector& b, const LVector& c) {

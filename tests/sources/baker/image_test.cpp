@@ -4,7 +4,7 @@
 #include "sources/baker/NMImageL.h"
 #include <random>
 
-using ImageStore = BakerTest;
+using ImageStore = HostTest;
 
 TEST_F(ImageStore, InitZeroesEveryTexelInBothStorages) {
     NMImage3Solid solid;

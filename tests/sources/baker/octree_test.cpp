@@ -5,7 +5,7 @@
 #include <random>
 
 namespace {
-using Octree = BakerTest;
+using Octree = HostTest;
 
 Bool Build(NMOctree& tree, Stack<NMTriangle>& tris, BaseThread* bt = nullptr) {
     if (!tree.Setup(&tris, BoxOf(tris))) return FALSE;
