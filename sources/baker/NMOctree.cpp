@@ -14,12 +14,24 @@ const double kFar = 9e18;
 // Cells are pruned against the best |t| with this slack, so that rounding of the box tests against
 // the triangle tests can never drop a hit that ties the best one.
 const double kReachSlack = 1e-9;
+
+// The corners of the packed triangles of a run, for NMRayFrame::HitEach, passing over those whose
+// box the line does not meet within [t0, t1].
+auto Corners(const NMPackedTriangle* run, const NMSlabRay& ray, const double& t0, const double& t1) {
+    return [run, &ray, &t0, &t1](LONG j, const LVector*& p0, const LVector*& p1, const LVector*& p2) {
+        p0 = &run[j].p0;
+        p1 = &run[j].p1;
+        p2 = &run[j].p2;
+        return run[j].BoxMeets(ray, t0, t1);
+    };
+}
 } // namespace
 
 NMOctree::~NMOctree() { gDelete(root); }
 
 Bool NMOctree::Setup(Stack<NMTriangle>* tris, const NMBoundingBox& box) {
     gDelete(root);
+    layout.Clear();
     triangles = tris;
     root = gNew(NMOctreeCell);
     if (!root) return FALSE;
@@ -29,17 +41,7 @@ Bool NMOctree::Setup(Stack<NMTriangle>* tris, const NMBoundingBox& box) {
 
 Bool NMOctree::Overlaps(LONG i, const NMOctreeCell& cell) const {
     assert(i >= 0 && i < triangles->count);
-    const NMBoundingBox& b = cell.box;
-    double tolerance = 1e-9 * (std::fabs(b.center.x) + std::fabs(b.center.y) + std::fabs(b.center.z) + b.half.x +
-                               b.half.y + b.half.z);
-    return triangles->data[i].IsInBox(b.center, b.half + LVector(tolerance));
-}
-
-Bool NMOctree::Push(NMOctreeCell* cell, double near) {
-    NMOctreeVisit visit;
-    visit.cell = cell;
-    visit.near = near;
-    return NMAppend(work, visit);
+    return NMOctreeCell::Holds(triangles->data[i], cell.box.min, cell.box.max);
 }
 
 // Hands the parent's indices to its children and empties the parent's list. While filling, a child
@@ -56,7 +58,7 @@ Bool NMOctree::Distribute(NMOctreeCell& parent, Bool filling) {
             if (!NMAppend(c->indices, index)) return FALSE;
         }
         Bool split = filling ? c->indices.count > kBatch && c->CanSplit() : c->CanSplit();
-        if (split && !Push(c, 0)) return FALSE;
+        if (split && !NMAppend(work, c)) return FALSE;
     }
     parent.indices.Reset();
     return TRUE;
@@ -68,10 +70,10 @@ Bool NMOctree::FillEinzel(LONG i, BaseThread* bt) {
     if (!NMAppend(root->indices, i)) return FALSE;
     if (root->indices.count < kBatch || !root->CanSplit()) return TRUE;
     work.Reset();
-    if (!Push(root, 0)) return FALSE;
+    if (!NMAppend(work, root)) return FALSE;
     while (work.count > 0) {
         if (bt && bt->TestBreak()) return FALSE;
-        if (!Distribute(*work.pop_back().cell, TRUE)) return FALSE;
+        if (!Distribute(*work.pop_back(), TRUE)) return FALSE;
     }
     return TRUE;
 }
@@ -79,41 +81,14 @@ Bool NMOctree::FillEinzel(LONG i, BaseThread* bt) {
 Bool NMOctree::FillEinzelFinish(BaseThread* bt) {
     assert(root && triangles);
     work.Reset();
-    if (!Push(root, 0)) return FALSE;
+    if (!NMAppend(work, root)) return FALSE;
     while (work.count > 0) {
         if (bt && bt->TestBreak()) return FALSE;
-        NMOctreeCell* cell = work.pop_back().cell;
+        NMOctreeCell* cell = work.pop_back();
         if (cell->IsLeaf()) continue;
         if (!Distribute(*cell, FALSE)) return FALSE;
     }
-    // A traversal holds at most seven pending siblings per level besides the cell at hand.
-    return work.Reserve(8 * (Measure().depth + 1));
-}
-
-void NMOctree::PushChildren(const NMOctreeCell& cell, const NMSlabRay& ray, Bool twoSided, double reach) {
-    NMOctreeVisit order[8];
-    LONG n = 0;
-    for (NMOctreeCell* c : cell.child) {
-        double t0, t1;
-        if (!c || !c->LineInterval(ray, t0, t1)) continue;
-        double near;
-        if (twoSided) {
-            near = t0 > 0 ? t0 : (t1 < 0 ? -t1 : 0);
-        } else {
-            if (t1 < 0) continue;
-            near = t0 > 0 ? t0 : 0;
-        }
-        if (near > reach) continue;
-        // Kept sorted from far to near, so that the nearest is pushed last and popped first.
-        LONG j = n++;
-        while (j > 0 && order[j - 1].near < near) {
-            order[j] = order[j - 1];
-            --j;
-        }
-        order[j].cell = c;
-        order[j].near = near;
-    }
-    for (LONG j = 0; j < n; ++j) Push(order[j].cell, order[j].near);
+    return layout.Build(*root, *triangles);
 }
 
 Bool NMOctree::IntersectionIsBetter(const LVector& direction, const LVector& normal, const LVector& hit, Bool found,
@@ -142,37 +117,35 @@ Bool NMOctree::FindBestIntersection(const LVector& origin, const LVector& direct
                                     LVector& normal, LVector& position, double* distance) {
     normal = position = LVector();
     *distance = 0;
-    if (!root) return FALSE;
     NMRayFrame frame(origin, direction);
     NMSlabRay ray(origin, direction);
     Bool found = FALSE;
     LVector best, bestNormal, bestPosition;
-    double reach = kFar;
-    work.Reset();
-    Push(root, 0);
-    while (work.count > 0) {
-        NMOctreeVisit visit = work.pop_back();
-        if (visit.near > reach) continue;
-        const NMOctreeCell& cell = *visit.cell;
-        for (LONG j = 0; j < cell.indices.count; ++j) {
-            const NMTriangle& tri = triangles->data[cell.indices.data[j]];
-            LVector hit;
-            if (!frame.Hit(tri.corner[0].pos, tri.corner[1].pos, tri.corner[2].pos, hit)) continue;
+    double reach = kFar, behind = -kFar;
+    auto test = [&](const NMPackedTriangle* run, LONG count) {
+        frame.HitEach(count, Corners(run, ray, behind, reach), [&](LONG j, const LVector& hit) {
             // A farther hit can never be better; skip its interpolation.
-            if (found && std::fabs(hit.x) > std::fabs(best.x)) continue;
+            if (found && std::fabs(hit.x) > std::fabs(best.x)) return FALSE;
+            const NMTriangle& tri = triangles->data[run[j].index];
             double w = 1 - hit.y - hit.z;
             LVector p, n;
             tri.InterpolateMesh(w, hit.y, hit.z, p, n);
-            if (!IntersectionIsBetter(direction, n, hit, found, bestNormal, best)) continue;
+            if (!IntersectionIsBetter(direction, n, hit, found, bestNormal, best)) return FALSE;
             GetPerturbedNormal(tri, w, hit.y, hit.z, bump, n);
             found = TRUE;
             best = hit;
             bestNormal = n;
             bestPosition = p;
             reach = std::fabs(hit.x) * (1 + kReachSlack);
-        }
-        PushChildren(cell, ray, TRUE, reach);
-    }
+            behind = -reach;
+            return FALSE;
+        });
+        return FALSE;
+    };
+    // In front first: the texel rays mostly meet the detailed surface there, and the hit found
+    // narrows the search behind the origin.
+    layout.Walk(ray, FALSE, reach, test);
+    layout.Walk(ray, TRUE, reach, test);
     if (!found) return FALSE;
     normal = bestNormal;
     position = bestPosition;
@@ -181,40 +154,16 @@ Bool NMOctree::FindBestIntersection(const LVector& origin, const LVector& direct
 }
 
 Bool NMOctree::RayIsBlocked(const LVector& origin, const LVector& direction) {
-    if (!root) return FALSE;
     NMRayFrame frame(origin, direction);
+    Bool blocked = FALSE;
     NMSlabRay ray(origin, direction);
-    work.Reset();
-    Push(root, 0);
-    while (work.count > 0) {
-        const NMOctreeCell& cell = *work.pop_back().cell;
-        for (LONG j = 0; j < cell.indices.count; ++j) {
-            const NMTriangle& tri = triangles->data[cell.indices.data[j]];
-            LVector hit;
-            if (frame.Hit(tri.corner[0].pos, tri.corner[1].pos, tri.corner[2].pos, hit) && hit.x > 0) return TRUE;
-        }
-        PushChildren(cell, ray, FALSE, kFar);
-    }
-    return FALSE;
+    const double reach = kFar, front = 0;
+    layout.Walk(ray, FALSE, reach, [&](const NMPackedTriangle* run, LONG count) {
+        frame.HitEach(count, Corners(run, ray, front, reach),
+                      [&](LONG, const LVector& hit) { return blocked = hit.x > 0; });
+        return blocked;
+    });
+    return blocked;
 }
 
-namespace {
-void MeasureCell(const NMOctreeCell& cell, LONG depth, NMOctree::Figures& f) {
-    ++f.cells;
-    f.listed += cell.indices.count;
-    if (depth > f.depth) f.depth = depth;
-    Bool leaf = TRUE;
-    for (const NMOctreeCell* c : cell.child) {
-        if (!c) continue;
-        leaf = FALSE;
-        MeasureCell(*c, depth + 1, f);
-    }
-    if (leaf) ++f.leaves;
-}
-} // namespace
-
-NMOctree::Figures NMOctree::Measure() const {
-    Figures f;
-    if (root) MeasureCell(*root, 0, f);
-    return f;
-}
+NMOctree::Figures NMOctree::Measure() const { return root ? root->Measure() : Figures(); }

@@ -4,35 +4,32 @@
 // Build: Setup, then FillEinzel for every triangle index in order, then FillEinzelFinish; a FALSE from
 // any of them means the tree is unusable and is to be discarded. Triangles gather at the root and move
 // down in batches of 30; a cell splits when it holds more than 30 and is larger than
-// NMOctreeCell::kMinHalf on some axis. A triangle is listed in every cell it overlaps (with a tiny
-// relative tolerance, so one lying in a cell face is not lost to rounding); after the build only
-// leaves hold indices.
+// NMOctreeCell::kMinHalf on some axis (axes at or below it are not split at all). A triangle is listed
+// in every cell it overlaps, with a tiny relative tolerance so that one lying in a cell face is not
+// lost to rounding; after the build only leaves hold indices.
 //
-// Queries: only after FillEinzelFinish, which also reserves the work stack to its bound, so queries
-// never allocate. A tree without a root (Setup failed or never ran) finds nothing and blocks nothing.
-// Everything runs on one thread, and one operation at a time per tree: all use the tree's work stack.
+// Queries: only after FillEinzelFinish, which lays the tree out for queries (NMOctreeLayout) with its
+// traversal stack reserved, so queries never allocate. A tree without a root (Setup failed or never
+// ran) or not finished finds nothing and blocks nothing. Everything runs on one thread, and one
+// operation at a time per tree.
 #pragma once
 #include "ge_types.h"
 #include "sources/Stack"
 #include "sources/baker/NMBoundingBox.h"
 #include "sources/baker/NMImage3.h"
 #include "sources/baker/NMOctreeCell.h"
+#include "sources/baker/NMOctreeLayout.h"
 #include "sources/baker/NMTriangle.h"
 
 class BaseThread;
-
-// A pending cell of a traversal and its distance along the ray (unused while building).
-struct NMOctreeVisit {
-    NMOctreeCell* cell = nullptr;
-    double near = 0;
-};
 
 class NMOctree {
 public:
     Stack<NMTriangle>* triangles = nullptr; // borrowed; must outlive the tree and stay unchanged after the build
     NMOctreeCell* root = nullptr;           // owned; null until Setup
-    Stack<NMOctreeVisit> work;              // cell stack of the build and of every query
+    Stack<NMOctreeCell*> work;              // cell stack of the build
     double minNormalDot = 0.1;              // least direction·normal for a hit to count (about 84°)
+    NMOctreeLayout layout;                  // the query form; ready after FillEinzelFinish
 
     NMOctree() = default;
     ~NMOctree();
@@ -47,8 +44,8 @@ public:
     // break test runs once per cell pushed down. FALSE on a break, a cell that cannot be allocated or
     // a list that cannot grow.
     Bool FillEinzel(LONG i, BaseThread* bt);
-    // Pushes every index still held by an inner cell down to the leaves and reserves the work stack
-    // for queries. FALSE as FillEinzel.
+    // Pushes every index still held by an inner cell down to the leaves and lays the tree out for
+    // queries. FALSE as FillEinzel, or when the layout finds no memory.
     Bool FillEinzelFinish(BaseThread* bt);
 
     // The best hit along the whole line origin + t·direction, in front of the origin or behind it:
@@ -75,19 +72,11 @@ public:
     // TRUE when some triangle is hit at t > 0 (either side of it, any distance): the ray is blocked.
     Bool RayIsBlocked(const LVector& origin, const LVector& direction);
 
-    // Structure figures, for tests and benchmarks: cells, leaves, deepest level (root 0), listed indices.
-    struct Figures {
-        LONG cells = 0, leaves = 0, depth = 0;
-        LLONG listed = 0;
-    };
+    // Size figures of the cell tree (all zero without a root), for tests and benchmarks.
+    typedef NMOctreeFigures Figures;
     Figures Measure() const;
 
 private:
     Bool Overlaps(LONG i, const NMOctreeCell& cell) const;
     Bool Distribute(NMOctreeCell& parent, Bool filling);
-    Bool Push(NMOctreeCell* cell, double near);
-    // Pushes the children of cell that the ray meets, nearest last (so popped first). twoSided: the
-    // whole line counts and the distance is |t|; else only t >= 0. Children farther than reach are
-    // left out.
-    void PushChildren(const NMOctreeCell& cell, const NMSlabRay& ray, Bool twoSided, double reach);
 };

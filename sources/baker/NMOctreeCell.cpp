@@ -1,5 +1,6 @@
 #include "sources/baker/NMOctreeCell.h"
 #include "ge_memory.h"
+#include <cmath>
 #include <utility>
 
 NMOctreeCell::~NMOctreeCell() {
@@ -23,25 +24,19 @@ Bool NMOctreeCell::CanSplit() const {
     return box.half.x > kMinHalf || box.half.y > kMinHalf || box.half.z > kMinHalf;
 }
 
-namespace {
-// One axis of a child: the upper or lower half, or the whole extent when the axis is not split.
-void ChildRange(double min, double center, double max, Bool split, Bool lower, double& lo, double& hi) {
-    lo = split && !lower ? center : min;
-    hi = split && lower ? center : max;
+Bool NMOctreeCell::Holds(const NMTriangle& triangle, const LVector& min, const LVector& max) {
+    LVector half = (max - min) * 0.5, center = min + half;
+    double tolerance =
+        1e-9 * (std::fabs(center.x) + std::fabs(center.y) + std::fabs(center.z) + half.x + half.y + half.z);
+    return triangle.IsInBox(center, half + LVector(tolerance));
 }
-} // namespace
 
 Bool NMOctreeCell::CreateChilds() {
-    Bool splitX = box.half.x > kMinHalf, splitY = box.half.y > kMinHalf, splitZ = box.half.z > kMinHalf;
     for (LONG k = 0; k < 8; ++k) {
-        Bool lowerX = (k & 4) != 0, lowerY = (k & 1) != 0, lowerZ = (k & 2) != 0;
-        if (child[k] || (lowerX && !splitX) || (lowerY && !splitY) || (lowerZ && !splitZ)) continue;
+        LVector lo, hi;
+        if (child[k] || !ChildBounds(box.min, box.max, k, lo, hi)) continue;
         child[k] = gNew(NMOctreeCell);
         if (!child[k]) return FALSE;
-        LVector lo, hi;
-        ChildRange(box.min.x, box.center.x, box.max.x, splitX, lowerX, lo.x, hi.x);
-        ChildRange(box.min.y, box.center.y, box.max.y, splitY, lowerY, lo.y, hi.y);
-        ChildRange(box.min.z, box.center.z, box.max.z, splitZ, lowerZ, lo.z, hi.z);
         child[k]->SetBox(lo, hi);
     }
     return TRUE;
@@ -58,15 +53,37 @@ Bool Slab(double min, double max, double o, double d, double inverse, double& t0
 }
 } // namespace
 
-Bool NMOctreeCell::LineInterval(const NMSlabRay& ray, double& t0, double& t1) const {
+Bool NMOctreeCell::LineInterval(const LVector& min, const LVector& max, const NMSlabRay& ray, double& t0,
+                                double& t1) {
     t0 = -9e18;
     t1 = 9e18;
-    return Slab(box.min.x, box.max.x, ray.origin.x, ray.direction.x, ray.inverse.x, t0, t1) &&
-           Slab(box.min.y, box.max.y, ray.origin.y, ray.direction.y, ray.inverse.y, t0, t1) &&
-           Slab(box.min.z, box.max.z, ray.origin.z, ray.direction.z, ray.inverse.z, t0, t1);
+    return Slab(min.x, max.x, ray.origin.x, ray.direction.x, ray.inverse.x, t0, t1) &&
+           Slab(min.y, max.y, ray.origin.y, ray.direction.y, ray.inverse.y, t0, t1) &&
+           Slab(min.z, max.z, ray.origin.z, ray.direction.z, ray.inverse.z, t0, t1);
 }
 
 Bool NMOctreeCell::RayIntersectsBox(const LVector& origin, const LVector& direction) const {
     double t0, t1;
     return LineInterval(NMSlabRay(origin, direction), t0, t1) && t1 >= 0;
+}
+
+namespace {
+void MeasureInto(const NMOctreeCell& cell, LONG depth, NMOctreeFigures& f) {
+    ++f.cells;
+    f.listed += cell.indices.count;
+    if (depth > f.depth) f.depth = depth;
+    Bool leaf = TRUE;
+    for (const NMOctreeCell* c : cell.child) {
+        if (!c) continue;
+        leaf = FALSE;
+        MeasureInto(*c, depth + 1, f);
+    }
+    if (leaf) ++f.leaves;
+}
+} // namespace
+
+NMOctreeFigures NMOctreeCell::Measure() const {
+    NMOctreeFigures f;
+    MeasureInto(*this, 0, f);
+    return f;
 }

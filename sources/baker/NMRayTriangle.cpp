@@ -1,21 +1,17 @@
 #include "sources/baker/NMRayTriangle.h"
 
 NMRayFrame::NMRayFrame(const LVector& o, const LVector& d) : origin(o) {
-    double ad[3] = {std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)};
-    kz = ad[0] > ad[1] ? (ad[0] > ad[2] ? 0 : 2) : (ad[1] > ad[2] ? 1 : 2);
-    kx = (kz + 1) % 3;
-    ky = (kx + 1) % 3;
-    double dz = Pick(d.x, d.y, d.z, kz);
-    // Keep the winding of the projected triangle so that the sign pattern means the same side.
-    if (dz < 0) {
-        LONG swap = kx;
-        kx = ky;
-        ky = swap;
-    }
-    valid = dz != 0 && std::isfinite(dz) && std::isfinite(ad[0] + ad[1] + ad[2]) && std::isfinite(o.x + o.y + o.z);
-    if (!valid) return;
-    sx = Pick(d.x, d.y, d.z, kx) / dz;
-    sy = Pick(d.x, d.y, d.z, ky) / dz;
+    double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    LONG kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
+    LONG kx = (kz + 1) % 3, ky = (kx + 1) % 3;
+    const double c[3] = {d.x, d.y, d.z};
+    double dz = c[kz];
+    if (dz == 0 || !std::isfinite(dz) || !std::isfinite(ax + ay + az) || !std::isfinite(o.x + o.y + o.z)) return;
+    axis = kz;
+    // With a negative dominant component the two other axes are exchanged, so that the projected
+    // triangles keep their orientation (HitAlong's Transform applies the same exchange).
+    sx = (dz < 0 ? c[ky] : c[kx]) / dz;
+    sy = (dz < 0 ? c[kx] : c[ky]) / dz;
     sz = 1.0 / dz;
 }
 

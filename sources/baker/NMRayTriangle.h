@@ -22,13 +22,55 @@ public:
 
     // Tests the triangle (p0, p1, p2). On a miss hit is left unchanged.
     Bool Hit(const LVector& p0, const LVector& p1, const LVector& p2, LVector& hit) const {
-        if (!valid) return FALSE;
+        // The dominant axis of the direction is fixed per ray, so this branch is always predicted.
+        switch (axis) {
+        case 0: return HitAlong<1, 2, 0>(p0, p1, p2, hit);
+        case 1: return HitAlong<2, 0, 1>(p0, p1, p2, hit);
+        case 2: return HitAlong<0, 1, 2>(p0, p1, p2, hit);
+        default: return FALSE;
+        }
+    }
+
+    // Tests count triangles in order, the j-th with corners corners(j, p0, p1, p2) (three LVector
+    // pointers to fill; answering FALSE passes the triangle over), and calls onHit(j, hit) for each
+    // one that is hit; onHit answers TRUE to stop.
+    // The same answers as Hit, with the per-ray choice made once for the whole run.
+    template <class Corners, class OnHit> void HitEach(LONG count, Corners corners, OnHit onHit) const {
+        switch (axis) {
+        case 0: return EachAlong<1, 2, 0>(count, corners, onHit);
+        case 1: return EachAlong<2, 0, 1>(count, corners, onHit);
+        case 2: return EachAlong<0, 1, 2>(count, corners, onHit);
+        default: return;
+        }
+    }
+
+private:
+    LVector origin;
+    // The dominant axis of the direction (−1: no valid direction); the other two are taken in cyclic
+    // order and exchanged by the shear's sign, so the projected triangles keep their orientation.
+    LONG axis = -1;
+    double sx = 0, sy = 0, sz = 0;
+
+    template <LONG K> static double Get(const LVector& v) { return K == 0 ? v.x : (K == 1 ? v.y : v.z); }
+
+    template <LONG KX, LONG KY, LONG KZ, class Corners, class OnHit>
+    void EachAlong(LONG count, Corners corners, OnHit onHit) const {
+        for (LONG j = 0; j < count; ++j) {
+            const LVector *p0, *p1, *p2;
+            LVector hit;
+            if (corners(j, p0, p1, p2) && HitAlong<KX, KY, KZ>(*p0, *p1, *p2, hit) && onHit(j, hit)) return;
+        }
+    }
+
+    template <LONG KX, LONG KY, LONG KZ>
+    Bool HitAlong(const LVector& p0, const LVector& p1, const LVector& p2, LVector& hit) const {
         double ax, ay, az, bx, by, bz, cx, cy, cz;
-        Transform(p0, ax, ay, az);
-        Transform(p1, bx, by, bz);
-        Transform(p2, cx, cy, cz);
+        Transform<KX, KY, KZ>(p0, ax, ay, az);
+        Transform<KX, KY, KZ>(p1, bx, by, bz);
+        Transform<KX, KY, KZ>(p2, cx, cy, cz);
         double e0 = EdgeFunction(bx, by, cx, cy); // weight of corner 0
         double e1 = EdgeFunction(cx, cy, ax, ay); // weight of corner 1
+        if ((e0 < 0 && e1 > 0) || (e0 > 0 && e1 < 0)) return FALSE;
         double e2 = EdgeFunction(ax, ay, bx, by); // weight of corner 2
         if ((e0 < 0 || e1 < 0 || e2 < 0) && (e0 > 0 || e1 > 0 || e2 > 0)) return FALSE;
         double det = e0 + e1 + e2;
@@ -38,19 +80,12 @@ public:
         return TRUE;
     }
 
-private:
-    LVector origin;
-    LONG kx = 0, ky = 1, kz = 2; // permuted axes; kz is the dominant axis of the direction
-    double sx = 0, sy = 0, sz = 0;
-    Bool valid = FALSE;
-
-    static double Pick(double x, double y, double z, LONG k) { return k == 0 ? x : (k == 1 ? y : z); }
-
-    void Transform(const LVector& p, double& x, double& y, double& z) const {
-        double dx = p.x - origin.x, dy = p.y - origin.y, dz = p.z - origin.z;
-        double along = Pick(dx, dy, dz, kz);
-        x = Pick(dx, dy, dz, kx) - sx * along;
-        y = Pick(dx, dy, dz, ky) - sy * along;
+    template <LONG KX, LONG KY, LONG KZ> void Transform(const LVector& p, double& x, double& y, double& z) const {
+        LVector d = p - origin;
+        double along = Get<KZ>(d);
+        // A negative dominant component exchanges the two shear axes (see the constructor).
+        x = (sz < 0 ? Get<KY>(d) : Get<KX>(d)) - sx * along;
+        y = (sz < 0 ? Get<KX>(d) : Get<KY>(d)) - sy * along;
         z = sz * along;
     }
 

@@ -22,7 +22,9 @@ namespace {
 Bool SeparatedOn(const LVector& axis, const LVector& v0, const LVector& v1, const LVector& v2,
                  const LVector& half) {
     double p0 = Dot(axis, v0), p1 = Dot(axis, v1), p2 = Dot(axis, v2);
-    double lo = std::fmin(p0, std::fmin(p1, p2)), hi = std::fmax(p0, std::fmax(p1, p2));
+    double lo = p0 < p1 ? p0 : p1, hi = p0 < p1 ? p1 : p0;
+    if (p2 < lo) lo = p2;
+    if (p2 > hi) hi = p2;
     double radius = half.x * std::fabs(axis.x) + half.y * std::fabs(axis.y) + half.z * std::fabs(axis.z);
     return lo > radius || hi < -radius;
 }
@@ -30,13 +32,14 @@ Bool SeparatedOn(const LVector& axis, const LVector& v0, const LVector& v1, cons
 
 Bool NMTriangle::IsInBox(const LVector& center, const LVector& half) const {
     LVector v0 = corner[0].pos - center, v1 = corner[1].pos - center, v2 = corner[2].pos - center;
-    const LVector edges[3] = {v1 - v0, v2 - v1, v0 - v2};
+    // The coordinate axes first: they reject most triangles of a neighbouring cell at little cost.
     const LVector axes[3] = {LVector(1, 0, 0), LVector(0, 1, 0), LVector(0, 0, 1)};
+    for (const LVector& a : axes)
+        if (SeparatedOn(a, v0, v1, v2, half)) return FALSE;
+    const LVector edges[3] = {v1 - v0, v2 - v1, v0 - v2};
     for (const LVector& e : edges)
         for (const LVector& a : axes)
             if (SeparatedOn(Cross(a, e), v0, v1, v2, half)) return FALSE;
-    for (const LVector& a : axes)
-        if (SeparatedOn(a, v0, v1, v2, half)) return FALSE;
     // The plane against the box: the box corners nearest to and farthest along the normal.
     LVector n = Normalize(Cross(corner[1].pos - corner[0].pos, corner[2].pos - corner[0].pos));
     LVector nearest, farthest;
