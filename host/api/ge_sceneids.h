@@ -68,8 +68,8 @@ enum : LONG {
 
 // MCMD_OPTIMIZE container keys.
 enum : LONG {
-    OPTIMIZE_TOLERANCE = 2076,                // LONG; only meaningful with merging, which is unsupported
-    OPTIMIZE_MERGE_POINTS = 2077,             // Bool
+    OPTIMIZE_TOLERANCE = 2076,                 // LONG; only meaningful with merging, which is unsupported
+    OPTIMIZE_MERGE_POINTS = 2077,              // Bool
     OPTIMIZE_REMOVE_COLLAPSED_POLYGONS = 2078, // Bool
-    OPTIMIZE_REMOVE_UNUSED_POINTS = 2079,     // Bool
+    OPTIMIZE_REMOVE_UNUSED_POINTS = 2079,      // Bool
 };

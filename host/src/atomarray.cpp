@@ -1,9 +1,13 @@
 #include "ge_atomarray.h"
 #include "ge_memory.h"
 
-AtomArray* AtomArray::Alloc() { return gNew(AtomArray); }
+AtomArray* AtomArray::Alloc() {
+    return gNew(AtomArray);
+}
 
-void AtomArray::Free(AtomArray*& arr) { gDelete(arr); }
+void AtomArray::Free(AtomArray*& arr) {
+    gDelete(arr);
+}
 
 GeAtom* AtomArray::GetIndex(LONG i) const {
     if (i < 0 || i >= GetCount()) return nullptr;

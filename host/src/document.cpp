@@ -15,7 +15,9 @@ BaseDocument::~BaseDocument() {
     }
 }
 
-BaseDocument* BaseDocument::Alloc() { return host::SceneAccess::NewDocument(); }
+BaseDocument* BaseDocument::Alloc() {
+    return host::SceneAccess::NewDocument();
+}
 
 void BaseDocument::Free(BaseDocument*& doc) {
     if (!doc) return;

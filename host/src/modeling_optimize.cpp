@@ -16,7 +16,8 @@ Bool Collapsed(const CPolygon& p) {
     LONG distinct = 0;
     for (LONG i = 0; i < 4; ++i) {
         Bool seen = FALSE;
-        for (LONG j = 0; j < i; ++j) seen = seen || corners[j] == corners[i];
+        for (LONG j = 0; j < i; ++j)
+            seen = seen || corners[j] == corners[i];
         if (!seen) ++distinct;
     }
     return distinct < 3;
@@ -24,7 +25,8 @@ Bool Collapsed(const CPolygon& p) {
 
 LONG Survivors(const IndexMap& map) {
     LONG n = 0;
-    for (LONG m : map) n += m >= 0;
+    for (LONG m : map)
+        n += m >= 0;
     return n;
 }
 
@@ -50,7 +52,8 @@ void Remap(BaseSelect* sel, const IndexMap& map) {
 
 IndexMap Identity(LONG n) {
     IndexMap map(static_cast<size_t>(n));
-    for (LONG i = 0; i < n; ++i) map[size_t(i)] = i;
+    for (LONG i = 0; i < n; ++i)
+        map[size_t(i)] = i;
     return map;
 }
 
@@ -78,7 +81,8 @@ Bool Optimize(ModelingCommandData& mcd) {
 
     std::vector<bool> keepPolygon(size_t(polyCount), true);
     if (removePolygons)
-        for (LONG i = 0; i < polyCount; ++i) keepPolygon[size_t(i)] = !Collapsed(polys[i]);
+        for (LONG i = 0; i < polyCount; ++i)
+            keepPolygon[size_t(i)] = !Collapsed(polys[i]);
     IndexMap polyMap = Numbered(keepPolygon);
 
     IndexMap pointMap = Identity(pointCount);
@@ -99,27 +103,31 @@ Bool Optimize(ModelingCommandData& mcd) {
     for (BaseTag* t = op->GetFirstTag(); t && rebuild.Ok(); t = t->GetNext()) {
         SizedBy by = ShapeOf(t->GetType()).sizedBy;
         if (by == SizedBy::NOTHING) continue;
-        void* block = PrepareCompacted(rebuild, static_cast<VariableTag*>(t), by == SizedBy::POINTS ? pointMap : polyMap);
+        void* block = PrepareCompacted(rebuild, static_cast<VariableTag*>(t),
+                                       by == SizedBy::POINTS ? pointMap : polyMap);
         if (t->GetType() == Tpolygon) newPolys = static_cast<CPolygon*>(block);
     }
     if (!rebuild.Ok()) return FALSE;
     if (removePoints) {
         for (LONG i = 0, n = Survivors(polyMap); i < n; ++i) {
             CPolygon& p = newPolys[i];
-            p = CPolygon(pointMap[size_t(p.a)], pointMap[size_t(p.b)], pointMap[size_t(p.c)], pointMap[size_t(p.d)]);
+            p = CPolygon(pointMap[size_t(p.a)], pointMap[size_t(p.b)], pointMap[size_t(p.c)],
+                         pointMap[size_t(p.d)]);
         }
     }
     rebuild.Commit();
 
     if (removePolygons) {
         for (BaseTag* t = op->GetFirstTag(); t; t = t->GetNext())
-            if (t->GetType() == Tpolygonselection) Remap(static_cast<SelectionTag*>(t)->GetBaseSelect(), polyMap);
+            if (t->GetType() == Tpolygonselection)
+                Remap(static_cast<SelectionTag*>(t)->GetBaseSelect(), polyMap);
         Remap(op->GetPolygonS(), polyMap);
         Remap(op->GetPolygonH(), polyMap);
     }
     if (removePoints) {
         for (BaseTag* t = op->GetFirstTag(); t; t = t->GetNext())
-            if (t->GetType() == Tpointselection) Remap(static_cast<SelectionTag*>(t)->GetBaseSelect(), pointMap);
+            if (t->GetType() == Tpointselection)
+                Remap(static_cast<SelectionTag*>(t)->GetBaseSelect(), pointMap);
         Remap(op->GetPointS(), pointMap);
         Remap(op->GetPointH(), pointMap);
     }

@@ -16,10 +16,14 @@ bool Before(const Side& x, const Side& y) {
     return x.poly < y.poly;
 }
 
-bool SameEdge(const Side& x, const Side& y) { return x.lo == y.lo && x.hi == y.hi; }
+bool SameEdge(const Side& x, const Side& y) {
+    return x.lo == y.lo && x.hi == y.hi;
+}
 } // namespace
 
-Neighbor::~Neighbor() { gDeleteArray(infos); }
+Neighbor::~Neighbor() {
+    gDeleteArray(infos);
+}
 
 Bool Neighbor::Init(LONG pointCount, const CPolygon* polys, LONG polyCount, BaseSelect* sel) {
     if (polyCount < 0 || polyCount > 0x1fffffff || (polyCount > 0 && !polys)) return FALSE;
@@ -44,7 +48,8 @@ Bool Neighbor::Init(LONG pointCount, const CPolygon* polys, LONG polyCount, Base
     std::sort(sides, sides + sideCount, Before);
     for (LONG g = 0; g < sideCount;) {
         LONG end = g + 1;
-        while (end < sideCount && SameEdge(sides[g], sides[end])) ++end;
+        while (end < sideCount && SameEdge(sides[g], sides[end]))
+            ++end;
         if (end - g == 2 && sides[g].poly != sides[g + 1].poly) {
             table[sides[g].poly].face[sides[g].side] = sides[g + 1].poly;
             table[sides[g + 1].poly].face[sides[g + 1].side] = sides[g].poly;

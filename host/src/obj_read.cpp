@@ -1,90 +1,15 @@
-// OBJ in: a text check with line numbers, tinyobjloader's callbacks for the statements, then one polygon
-// object per `o` (mapping in obj_io.h).
+// OBJ in: the text check, tinyobjloader's callbacks for the statements, then one polygon object per `o`
+// (mapping in obj_io.h).
 #include "ge_console.h"
 #include "obj_io.h"
+#include "obj_text_check.h"
 #include <tiny_obj_loader.h>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// ---- Text check: what tinyobjloader would silently read as zero or skip.
-
-std::vector<std::string> Tokens(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string t; in >> t;) out.push_back(t);
-    return out;
-}
-
-bool IsNumber(const std::string& t) {
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && !t.empty() && std::isfinite(v);
-}
-
-bool IsIndex(const std::string& t, size_t& pos, bool required) {
-    size_t start = pos;
-    if (pos < t.size() && t[pos] == '-') ++pos;
-    size_t digits = pos;
-    while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
-    if (pos == digits) pos = start;
-    return pos > digits || (!required && pos == start);
-}
-
-// v, v/t, v//n, v/t/n.
-bool IsCorner(const std::string& t) {
-    size_t pos = 0;
-    if (!IsIndex(t, pos, true)) return false;
-    for (int part = 0; part < 2 && pos < t.size(); ++part) {
-        if (t[pos++] != '/') return false;
-        if (!IsIndex(t, pos, part == 1)) return false;
-    }
-    return pos == t.size();
-}
-
-const std::set<std::string>& Statements() {
-    static const std::set<std::string> known = {
-        "v", "vt", "vn", "vp", "f", "l", "p", "g", "o", "s", "usemtl", "mtllib", "cstype", "deg", "bmat",
-        "step", "curv", "curv2", "surf", "parm", "trim", "hole", "scrv", "sp", "end", "con", "mg", "bevel",
-        "c_interp", "d_interp", "lod", "shadow_obj", "trace_obj", "ctech", "stech", "maplib", "usemap"};
-    return known;
-}
-
-// "" when the text is fine, else what is wrong and where.
-std::string CheckText(const std::string& text) {
-    if (text.find('\0') != std::string::npos) return "not a text file";
-    std::istringstream in(text);
-    LONG lineNo = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNo;
-        std::vector<std::string> t = Tokens(line);
-        if (t.empty() || t[0][0] == '#') continue;
-        std::string where = "line " + std::to_string(lineNo) + ": ";
-        if (!Statements().count(t[0])) return where + "unknown statement \"" + t[0] + "\"";
-        size_t args = t.size() - 1;
-        bool numbers = t[0] == "v" || t[0] == "vt" || t[0] == "vn";
-        if (numbers) {
-            size_t least = t[0] == "vt" ? 1 : 3, most = t[0] == "v" ? 7 : 3;
-            if (args < least || args > most) return where + "\"" + t[0] + "\" needs " + std::to_string(least) +
-                                                          " to " + std::to_string(most) + " numbers";
-            for (size_t i = 1; i < t.size(); ++i)
-                if (!IsNumber(t[i])) return where + "\"" + t[i] + "\" is not a number";
-        }
-        if (t[0] == "f") {
-            if (args < 3) return where + "a face needs at least 3 corners";
-            for (size_t i = 1; i < t.size(); ++i)
-                if (!IsCorner(t[i])) return where + "\"" + t[i] + "\" is not a face corner";
-        }
-    }
-    return "";
-}
 
 // ---- Statements, collected through the callbacks.
 
@@ -113,7 +38,9 @@ struct Collected {
     LONG faceNo = 0;
 };
 
-Collected& Of(void* user) { return *static_cast<Collected*>(user); }
+Collected& Of(void* user) {
+    return *static_cast<Collected*>(user);
+}
 
 void OnVertex(void* user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t) {
     Of(user).vertices.emplace_back(x, y, z);
@@ -124,7 +51,9 @@ void OnTexcoord(void* user, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_
 }
 
 // A raw OBJ index (1-based, or negative = relative to the elements so far) as 0-based; -1 when absent.
-LONG Resolve(int raw, size_t sofar) { return raw > 0 ? raw - 1 : raw < 0 ? LONG(sofar) + raw : -1; }
+LONG Resolve(int raw, size_t sofar) {
+    return raw > 0 ? raw - 1 : raw < 0 ? LONG(sofar) + raw : -1;
+}
 
 void OnFace(void* user, tinyobj::index_t* indices, int n) {
     Collected& c = Of(user);
@@ -161,7 +90,8 @@ void OnGroup(void* user, const char** names, int n) {
         std::string name = names[i];
         if (name == "default") continue;
         LONG index = 0;
-        while (size_t(index) < obj.groups.size() && obj.groups[size_t(index)] != name) ++index;
+        while (size_t(index) < obj.groups.size() && obj.groups[size_t(index)] != name)
+            ++index;
         if (size_t(index) == obj.groups.size()) obj.groups.push_back(name);
         c.currentGroups.push_back(index);
     }
@@ -198,23 +128,29 @@ std::string CheckIndices(const Collected& c) {
 
 // ---- Building the document.
 
-LONG PolygonsOf(const Face& f) { return f.corners.size() <= 4 ? 1 : LONG(f.corners.size()) - 2; }
+LONG PolygonsOf(const Face& f) {
+    return f.corners.size() <= 4 ? 1 : LONG(f.corners.size()) - 2;
+}
 
 // The corner triples or quads a face becomes: itself, or a fan from corner 0.
 std::vector<std::vector<Corner>> Split(const Face& f) {
     if (f.corners.size() <= 4) return {f.corners};
     std::vector<std::vector<Corner>> out;
-    for (size_t i = 1; i + 1 < f.corners.size(); ++i) out.push_back({f.corners[0], f.corners[i], f.corners[i + 1]});
+    for (size_t i = 1; i + 1 < f.corners.size(); ++i)
+        out.push_back({f.corners[0], f.corners[i], f.corners[i + 1]});
     return out;
 }
 
-Vector UVOf(const Collected& c, const Corner& k) { return k.texcoord >= 0 ? c.texcoords[size_t(k.texcoord)] : Vector(); }
+Vector UVOf(const Collected& c, const Corner& k) {
+    return k.texcoord >= 0 ? c.texcoords[size_t(k.texcoord)] : Vector();
+}
 
 // One polygon object for obj, or null on allocation failure. Counts the vertices it leaves out.
 PolygonObject* Build(const Collected& c, const ObjectData& obj, std::vector<bool>& usedAnywhere) {
     std::vector<LONG> local(c.vertices.size(), -1);
     for (const Face& f : obj.faces)
-        for (const Corner& k : f.corners) local[size_t(k.vertex)] = 0;
+        for (const Corner& k : f.corners)
+            local[size_t(k.vertex)] = 0;
     LONG pointCount = 0;
     for (size_t v = 0; v < local.size(); ++v) {
         if (local[v] < 0) continue;
@@ -222,7 +158,8 @@ PolygonObject* Build(const Collected& c, const ObjectData& obj, std::vector<bool
         usedAnywhere[v] = true;
     }
     LONG polyCount = 0;
-    for (const Face& f : obj.faces) polyCount += PolygonsOf(f);
+    for (const Face& f : obj.faces)
+        polyCount += PolygonsOf(f);
 
     PolygonObject* op = PolygonObject::Alloc(pointCount, polyCount);
     if (!op) return nullptr;
@@ -235,7 +172,8 @@ PolygonObject* Build(const Collected& c, const ObjectData& obj, std::vector<bool
     }
     BaseTag* phong = op->MakeTag(Tphong);
     bool complete = phong && (uvw || !obj.uvs);
-    for (SelectionTag* g : groups) complete = complete && g;
+    for (SelectionTag* g : groups)
+        complete = complete && g;
     if (!complete) {
         BaseObject* doomed = op;
         BaseObject::Free(doomed);
@@ -250,10 +188,11 @@ PolygonObject* Build(const Collected& c, const ObjectData& obj, std::vector<bool
     for (const Face& f : obj.faces) {
         for (const std::vector<Corner>& k : Split(f)) {
             const Corner& d = k.size() == 4 ? k[3] : k[2];
-            polys[p] = CPolygon(local[size_t(k[0].vertex)], local[size_t(k[1].vertex)], local[size_t(k[2].vertex)],
-                                local[size_t(d.vertex)]);
+            polys[p] = CPolygon(local[size_t(k[0].vertex)], local[size_t(k[1].vertex)],
+                                local[size_t(k[2].vertex)], local[size_t(d.vertex)]);
             if (uvw) uvw->Set(p, UVWStruct(UVOf(c, k[0]), UVOf(c, k[1]), UVOf(c, k[2]), UVOf(c, d)));
-            for (LONG g : f.groups) groups[size_t(g)]->GetBaseSelect()->Select(p);
+            for (LONG g : f.groups)
+                groups[size_t(g)]->GetBaseSelect()->Select(p);
             ++p;
         }
     }
@@ -270,12 +209,16 @@ std::string StemOf(const Filename& path) {
 void Report(const Filename& path, const Collected& c, const std::vector<bool>& used) {
     LONG split = 0, unused = 0;
     for (const ObjectData& obj : c.objects)
-        for (const Face& f : obj.faces) split += f.corners.size() > 4;
-    for (bool u : used) unused += !u;
+        for (const Face& f : obj.faces)
+            split += f.corners.size() > 4;
+    for (bool u : used)
+        unused += !u;
     std::string file = path.GetString().Std();
     if (split)
-        GePrint(String(file + ": " + std::to_string(split) + " faces with more than 4 corners were split into triangles"));
-    if (unused) GePrint(String(file + ": " + std::to_string(unused) + " vertices used by no face were left out"));
+        GePrint(String(file + ": " + std::to_string(split) +
+                       " faces with more than 4 corners were split into triangles"));
+    if (unused)
+        GePrint(String(file + ": " + std::to_string(unused) + " vertices used by no face were left out"));
 }
 
 } // namespace
@@ -297,7 +240,7 @@ Bool ReadObj(const Filename& path, BaseDocument*& doc, String& message) {
         return FALSE;
     }
     std::string text = buffer.str();
-    std::string fault = CheckText(text);
+    std::string fault = host::ObjTextFault(text);
 
     Collected c;
     c.objects.emplace_back();

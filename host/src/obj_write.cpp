@@ -37,7 +37,9 @@ UVKey KeyOf(const Vector& v) {
 }
 
 // A triangle (c == d) is written with three corners.
-LONG CornersOf(const CPolygon& p) { return p.c == p.d ? 3 : 4; }
+LONG CornersOf(const CPolygon& p) {
+    return p.c == p.d ? 3 : 4;
+}
 
 class ObjText {
 public:

@@ -6,10 +6,13 @@
 
 BaseObject* BaseObject::Alloc(LONG type) {
     switch (type) {
-    case Opolygon: return PolygonObject::Alloc(0, 0);
+    case Opolygon:
+        return PolygonObject::Alloc(0, 0);
     case Onull:
-    case Oprimitive: return host::SceneAccess::NewPlainObject(type);
-    default: return nullptr;
+    case Oprimitive:
+        return host::SceneAccess::NewPlainObject(type);
+    default:
+        return nullptr;
     }
 }
 
@@ -39,7 +42,8 @@ void BaseObject::Remove() {
 
 Matrix BaseObject::GetMg() const {
     Matrix m = ml;
-    for (const BaseObject* p = up; p; p = p->up) m = p->ml * m;
+    for (const BaseObject* p = up; p; p = p->up)
+        m = p->ml * m;
     return m;
 }
 
@@ -66,16 +70,23 @@ BaseTag* BaseObject::MakeTag(LONG type) {
     BaseTag* tag = host::SceneAccess::NewTag(type, count);
     if (!tag) return nullptr;
     BaseTag* last = firstTag;
-    while (last && last->GetNext()) last = last->GetNext();
+    while (last && last->GetNext())
+        last = last->GetNext();
     host::SceneAccess::LinkTag(this, tag, last);
     return tag;
 }
 
-Vector* PointObject::GetPointW() { return static_cast<Vector*>(pointTag->GetDataAddressW()); }
+Vector* PointObject::GetPointW() {
+    return static_cast<Vector*>(pointTag->GetDataAddressW());
+}
 
-const Vector* PointObject::GetPointR() const { return static_cast<const Vector*>(pointTag->GetDataAddressR()); }
+const Vector* PointObject::GetPointR() const {
+    return static_cast<const Vector*>(pointTag->GetDataAddressR());
+}
 
-LONG PointObject::GetPointCount() const { return pointTag->GetDataCount(); }
+LONG PointObject::GetPointCount() const {
+    return pointTag->GetDataCount();
+}
 
 PolygonObject* PolygonObject::Alloc(LONG pcnt, LONG vcnt) {
     if (pcnt < 0 || vcnt < 0) return nullptr;
@@ -95,13 +106,17 @@ PolygonObject* PolygonObject::Alloc(LONG pcnt, LONG vcnt) {
     return op;
 }
 
-CPolygon* PolygonObject::GetPolygonW() { return static_cast<CPolygon*>(polygonTag->GetDataAddressW()); }
+CPolygon* PolygonObject::GetPolygonW() {
+    return static_cast<CPolygon*>(polygonTag->GetDataAddressW());
+}
 
 const CPolygon* PolygonObject::GetPolygonR() const {
     return static_cast<const CPolygon*>(polygonTag->GetDataAddressR());
 }
 
-LONG PolygonObject::GetPolygonCount() const { return polygonTag->GetDataCount(); }
+LONG PolygonObject::GetPolygonCount() const {
+    return polygonTag->GetDataCount();
+}
 
 Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt) {
     if (pcnt < 0 || vcnt < 0) return FALSE;
@@ -132,7 +147,8 @@ BaseSelect* SceneAccess::PolygonH(BaseObject* op) {
 }
 
 void SceneAccess::SetDocumentOfTree(BaseObject* op, BaseDocument* doc) {
-    for (const BaseObject* o = op; o; o = NextInTree(o, op)) const_cast<BaseObject*>(o)->doc = doc;
+    for (const BaseObject* o = op; o; o = NextInTree(o, op))
+        const_cast<BaseObject*>(o)->doc = doc;
 }
 
 void SceneAccess::LinkObject(BaseDocument* doc, BaseObject* op, BaseObject* parent, BaseObject* pred) {

@@ -54,7 +54,8 @@ BaseObject* CopyObject(const BaseObject* op) {
     CopyCommon(copy, op);
     *copy->GetDataInstance() = *op->GetDataInstance();
     if (op->IsInstanceOf(Opolygon))
-        CopySelections(static_cast<PolygonObject*>(copy), static_cast<PolygonObject*>(const_cast<BaseObject*>(op)));
+        CopySelections(static_cast<PolygonObject*>(copy),
+                       static_cast<PolygonObject*>(const_cast<BaseObject*>(op)));
     return copy;
 }
 

@@ -20,7 +20,8 @@ Bool ResizePolygons(BaseObject* op, const VariableChanged* vc) {
 } // namespace
 
 Bool BaseObject::Message(LONG type, void* data) {
-    const VariableChanged* vc = type == MSG_POLYGONS_CHANGED ? static_cast<const VariableChanged*>(data) : nullptr;
+    const VariableChanged* vc =
+        type == MSG_POLYGONS_CHANGED ? static_cast<const VariableChanged*>(data) : nullptr;
     Bool result = FALSE;
     if (type == MSG_POLYGONS_CHANGED)
         result = ResizePolygons(this, vc);

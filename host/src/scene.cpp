@@ -27,8 +27,10 @@ void ResetScene() {
     // The fresh document must not meet an allocation fault left by the test that ran before.
     test::ResetAllocationFaults();
     std::vector<BaseDocument*> docs = scene::OpenDocuments();
-    for (BaseDocument* doc : docs) BaseDocument::Free(doc);
-    for (BaseObject* op : keptObjects) DeleteTagged(op);
+    for (BaseDocument* doc : docs)
+        BaseDocument::Free(doc);
+    for (BaseObject* op : keptObjects)
+        DeleteTagged(op);
     keptObjects.clear();
     polygonizeFails = FALSE;
     addUndoFails = FALSE;
@@ -39,10 +41,18 @@ void ResetScene() {
 const bool registered = AddResetHook(ResetScene);
 } // namespace
 
-Bool PolygonizeFails() { return polygonizeFails; }
-Bool AddUndoFails() { return addUndoFails; }
-Bool Message2Fails() { return message2Fails; }
-test::Fault245 Current245Fault() { return fault245; }
+Bool PolygonizeFails() {
+    return polygonizeFails;
+}
+Bool AddUndoFails() {
+    return addUndoFails;
+}
+Bool Message2Fails() {
+    return message2Fails;
+}
+test::Fault245 Current245Fault() {
+    return fault245;
+}
 
 void KeepUntilReset(BaseObject* op) {
     std::lock_guard<std::mutex> lock(registryMutex);
@@ -94,13 +104,27 @@ std::vector<BaseDocument*> OpenDocuments() {
 } // namespace scene
 
 namespace test {
-void FailPolygonize(Bool on) { polygonizeFails = on; }
-void FailAddUndo(Bool on) { addUndoFails = on; }
-void FailMessage2(Bool on) { message2Fails = on; }
-void Fail245(Fault245 mode) { fault245 = mode; }
-LONG UndoDepth(const BaseDocument* doc) { return SceneAccess::Undo(doc)->UndoDepth(); }
-LONG RedoDepth(const BaseDocument* doc) { return SceneAccess::Undo(doc)->RedoDepth(); }
+void FailPolygonize(Bool on) {
+    polygonizeFails = on;
+}
+void FailAddUndo(Bool on) {
+    addUndoFails = on;
+}
+void FailMessage2(Bool on) {
+    message2Fails = on;
+}
+void Fail245(Fault245 mode) {
+    fault245 = mode;
+}
+LONG UndoDepth(const BaseDocument* doc) {
+    return SceneAccess::Undo(doc)->UndoDepth();
+}
+LONG RedoDepth(const BaseDocument* doc) {
+    return SceneAccess::Undo(doc)->RedoDepth();
+}
 } // namespace test
 } // namespace host
 
-BaseDocument* GetActiveDocument() { return host::activeDocument; }
+BaseDocument* GetActiveDocument() {
+    return host::activeDocument;
+}

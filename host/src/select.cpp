@@ -5,12 +5,18 @@
 namespace {
 const LONG kBits = 64;
 
-int PopCount(uint64_t w) { return __builtin_popcountll(w); }
+int PopCount(uint64_t w) {
+    return __builtin_popcountll(w);
+}
 } // namespace
 
-BaseSelect* BaseSelect::Alloc() { return gNew(BaseSelect); }
+BaseSelect* BaseSelect::Alloc() {
+    return gNew(BaseSelect);
+}
 
-void BaseSelect::Free(BaseSelect*& sel) { gDelete(sel); }
+void BaseSelect::Free(BaseSelect*& sel) {
+    gDelete(sel);
+}
 
 Bool BaseSelect::Select(LONG i) {
     if (i < 0) return FALSE;
@@ -84,7 +90,8 @@ UCHAR* BaseSelect::ToArray(LONG n) const {
     UCHAR* a = static_cast<UCHAR*>(GeAlloc(n > 0 ? size_t(n) : 1, __FILE__, __LINE__));
     if (!a) return nullptr;
     LLONG end = LLONG(words.size()) * kBits < n ? LLONG(words.size()) * kBits : n;
-    for (LLONG i = 0; i < end; ++i) a[i] = UCHAR(words[size_t(i / kBits)] >> (i % kBits) & 1);
+    for (LLONG i = 0; i < end; ++i)
+        a[i] = UCHAR(words[size_t(i / kBits)] >> (i % kBits) & 1);
     return a;
 }
 
@@ -117,7 +124,8 @@ void BaseSelect::BuildSegments() const {
             continue;
         }
         LLONG first = i;
-        while (i < end && (words[size_t(i / kBits)] >> (i % kBits) & 1)) ++i;
+        while (i < end && (words[size_t(i / kBits)] >> (i % kBits) & 1))
+            ++i;
         segments.emplace_back(LONG(first), LONG(i - 1));
     }
     segmentsValid = true;

@@ -15,7 +15,9 @@ void CheckPolygon(const UVWTag* tag, LONG poly, const char* what) {
 }
 } // namespace
 
-BaseDocument* BaseTag::GetDocument() const { return object ? object->GetDocument() : nullptr; }
+BaseDocument* BaseTag::GetDocument() const {
+    return object ? object->GetDocument() : nullptr;
+}
 
 void BaseTag::Remove() {
     if (!object) return;
@@ -29,7 +31,9 @@ void BaseTag::Free(BaseTag*& tag) {
     host::DeleteTagged(tag);
 }
 
-VariableTag::~VariableTag() { host::TaggedFree(block); }
+VariableTag::~VariableTag() {
+    host::TaggedFree(block);
+}
 
 void UVWTag::Get(LONG poly, UVWStruct& out) const {
     CheckPolygon(this, poly, "Get");
@@ -71,7 +75,8 @@ BaseTag* SceneAccess::NewTag(LONG type, LONG count) {
 
 BaseTag* SceneAccess::CloneTag(const BaseTag* tag) {
     TagShape shape = ShapeOf(tag->GetType());
-    const VariableTag* vt = shape.sizedBy != SizedBy::NOTHING ? static_cast<const VariableTag*>(tag) : nullptr;
+    const VariableTag* vt =
+        shape.sizedBy != SizedBy::NOTHING ? static_cast<const VariableTag*>(tag) : nullptr;
     BaseTag* copy = NewTag(tag->GetType(), vt ? vt->count : 0);
     if (!copy) return nullptr;
     copy->name = tag->name;

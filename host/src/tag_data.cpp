@@ -8,17 +8,24 @@ namespace host {
 
 TagShape ShapeOf(LONG tagType) {
     switch (tagType) {
-    case Tpoint: return {SizedBy::POINTS, sizeof(Vector)};
-    case Tvertexmap: return {SizedBy::POINTS, sizeof(Real)};
-    case Tpolygon: return {SizedBy::POLYGONS, sizeof(CPolygon)};
-    case Tuvw: return {SizedBy::POLYGONS, sizeof(UVWStruct)};
-    case Tnormal: return {SizedBy::POLYGONS, 12 * sizeof(SWORD)};
-    default: return {SizedBy::NOTHING, 0};
+    case Tpoint:
+        return {SizedBy::POINTS, sizeof(Vector)};
+    case Tvertexmap:
+        return {SizedBy::POINTS, sizeof(Real)};
+    case Tpolygon:
+        return {SizedBy::POLYGONS, sizeof(CPolygon)};
+    case Tuvw:
+        return {SizedBy::POLYGONS, sizeof(UVWStruct)};
+    case Tnormal:
+        return {SizedBy::POLYGONS, 12 * sizeof(SWORD)};
+    default:
+        return {SizedBy::NOTHING, 0};
     }
 }
 
 TagDataRebuild::~TagDataRebuild() {
-    for (Pending& p : pending) TaggedFree(p.block);
+    for (Pending& p : pending)
+        TaggedFree(p.block);
 }
 
 void* TagDataRebuild::Prepare(VariableTag* tag, LONG n) {
@@ -36,7 +43,8 @@ void* TagDataRebuild::Prepare(VariableTag* tag, LONG n) {
 
 void TagDataRebuild::Commit() {
     assert(ok);
-    for (Pending& p : pending) SceneAccess::SetData(p.tag, p.block, p.count);
+    for (Pending& p : pending)
+        SceneAccess::SetData(p.tag, p.block, p.count);
     pending.clear();
 }
 

@@ -26,18 +26,22 @@ void Restore(BaseObject* op, BaseObject* snapshot, BaseTag* tags) {
 
 UndoStack::~UndoStack() {
     FreeBlock(open);
-    for (Block& b : undo) FreeBlock(b);
-    for (Block& b : redo) FreeBlock(b);
+    for (Block& b : undo)
+        FreeBlock(b);
+    for (Block& b : redo)
+        FreeBlock(b);
 }
 
 void UndoStack::FreeBlock(Block& block) {
-    for (Record& r : block) DeleteTagged(r.snapshot);
+    for (Record& r : block)
+        DeleteTagged(r.snapshot);
     block.clear();
 }
 
 Bool UndoStack::Start() {
     if (nesting++ > 0) return TRUE;
-    for (Block& b : redo) FreeBlock(b);
+    for (Block& b : redo)
+        FreeBlock(b);
     redo.clear();
     return TRUE;
 }
@@ -67,10 +71,12 @@ Bool UndoStack::Undo() {
     std::vector<BaseTag*> tags(block.size(), nullptr);
     for (size_t i = 0; i < block.size(); ++i) {
         if (CloneTags(block[i].snapshot, &tags[i])) continue;
-        for (size_t j = 0; j < i; ++j) FreeTagChain(tags[j]);
+        for (size_t j = 0; j < i; ++j)
+            FreeTagChain(tags[j]);
         return FALSE;
     }
-    for (size_t i = block.size(); i-- > 0;) Restore(block[i].object, block[i].snapshot, tags[i]);
+    for (size_t i = block.size(); i-- > 0;)
+        Restore(block[i].object, block[i].snapshot, tags[i]);
     redo.push_back(std::move(block));
     undo.pop_back();
     return TRUE;
@@ -86,7 +92,8 @@ void UndoStack::ForgetIn(Block& block, const BaseObject* root) {
 void UndoStack::Forget(const BaseObject* root) {
     ForgetIn(open, root);
     for (std::vector<Block>* list : {&undo, &redo}) {
-        for (Block& b : *list) ForgetIn(b, root);
+        for (Block& b : *list)
+            ForgetIn(b, root);
         list->erase(std::remove_if(list->begin(), list->end(), [](const Block& b) { return b.empty(); }),
                     list->end());
     }
@@ -101,7 +108,9 @@ Bool LogUndo(const BaseDocument* doc, const char* call, Bool result) {
 }
 } // namespace
 
-Bool BaseDocument::StartUndo() { return LogUndo(this, "StartUndo", undo->Start()); }
+Bool BaseDocument::StartUndo() {
+    return LogUndo(this, "StartUndo", undo->Start());
+}
 
 Bool BaseDocument::AddUndo(LONG type, void* data) {
     BaseObject* op = static_cast<BaseObject*>(data);
@@ -111,6 +120,10 @@ Bool BaseDocument::AddUndo(LONG type, void* data) {
     return result;
 }
 
-Bool BaseDocument::EndUndo() { return LogUndo(this, "EndUndo", undo->End()); }
+Bool BaseDocument::EndUndo() {
+    return LogUndo(this, "EndUndo", undo->End());
+}
 
-Bool BaseDocument::DoUndo(Bool) { return LogUndo(this, "DoUndo", undo->Undo()); }
+Bool BaseDocument::DoUndo(Bool) {
+    return LogUndo(this, "DoUndo", undo->Undo());
+}

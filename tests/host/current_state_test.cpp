@@ -5,9 +5,13 @@
 using namespace fixtures;
 
 namespace {
-Matrix Shifted(Real x, Real y, Real z) { return Matrix(Vector(x, y, z), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)); }
+Matrix Shifted(Real x, Real y, Real z) {
+    return Matrix(Vector(x, y, z), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+}
 
-bool SameMatrix(const Matrix& a, const Matrix& b) { return a.off == b.off && a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3; }
+bool SameMatrix(const Matrix& a, const Matrix& b) {
+    return a.off == b.off && a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3;
+}
 
 // doc: null "group" (shifted, render off) > polygon "mesh" (shifted, UVs) > null "inner" > polygon "leaf";
 // then a top-level primitive "prim".
@@ -97,8 +101,10 @@ TEST_F(CurrentStateTest, InjectedResults) {
         LONG entries; // -1: no array
         bool nullEntry;
     };
-    const Case cases[] = {{Fault245::ANSWER_FALSE, FALSE, -1, false}, {Fault245::NO_ARRAY, TRUE, -1, false},
-                          {Fault245::NO_ENTRY, TRUE, 0, false},       {Fault245::TWO_ENTRIES, TRUE, 2, false},
+    const Case cases[] = {{Fault245::ANSWER_FALSE, FALSE, -1, false},
+                          {Fault245::NO_ARRAY, TRUE, -1, false},
+                          {Fault245::NO_ENTRY, TRUE, 0, false},
+                          {Fault245::TWO_ENTRIES, TRUE, 2, false},
                           {Fault245::NULL_ENTRY, TRUE, 1, true}};
     for (const Case& c : cases) {
         host::test::Fail245(c.fault);

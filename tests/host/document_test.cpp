@@ -10,7 +10,8 @@ class DocumentTest : public SceneTest {};
 
 std::vector<BaseObject*> Atoms(const AtomArray& arr) {
     std::vector<BaseObject*> out;
-    for (LONG i = 0; i < arr.GetCount(); ++i) out.push_back(static_cast<BaseObject*>(arr.GetIndex(i)));
+    for (LONG i = 0; i < arr.GetCount(); ++i)
+        out.push_back(static_cast<BaseObject*>(arr.GetIndex(i)));
     return out;
 }
 
@@ -82,7 +83,8 @@ class ActiveObjectsTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        for (BaseObject*& o : objects) o = BaseObject::Alloc(Onull);
+        for (BaseObject*& o : objects)
+            o = BaseObject::Alloc(Onull);
         A() = objects[0];
         Doc()->InsertObject(objects[0], nullptr, nullptr);
         Doc()->InsertObject(objects[1], objects[0], nullptr);

@@ -33,7 +33,8 @@ TEST_F(SelectionCommandTest, PolygonsToPointsSelectsEveryCornerOfTheSelectedPoly
 }
 
 TEST_F(SelectionCommandTest, PointsToPolygonsSelectsThePolygonsInsideThePoints) {
-    for (LONG p : {0, 1, 2, 4, 5, 6, 9}) op->GetPointS()->Select(p);
+    for (LONG p : {0, 1, 2, 4, 5, 6, 9})
+        op->GetPointS()->Select(p);
     op->GetPolygonS()->Select(8);
     ASSERT_TRUE(Send(MCMD_POINTS_TO_POLYGON_SELECTION, 0));
     EXPECT_EQ(Indices(op->GetPolygonS()), (std::vector<LONG>{0, 1}));
@@ -41,7 +42,8 @@ TEST_F(SelectionCommandTest, PointsToPolygonsSelectsThePolygonsInsideThePoints) 
 
 TEST_F(SelectionCommandTest, PointsToPolygonsCountsTriangleCornersOnce) {
     op->GetPolygonW()[8] = CPolygon(10, 11, 15); // a triangle: d repeats c
-    for (LONG p : {10, 11, 15}) op->GetPointS()->Select(p);
+    for (LONG p : {10, 11, 15})
+        op->GetPointS()->Select(p);
     ASSERT_TRUE(Send(MCMD_POINTS_TO_POLYGON_SELECTION, 0));
     EXPECT_EQ(Indices(op->GetPolygonS()), std::vector<LONG>{8});
 }
@@ -65,20 +67,38 @@ TEST_F(SelectionCommandTest, WorkingRegions) {
         std::vector<LONG> wantPoints, wantPolys;
     };
     const Case cases[] = {
-        {"whole object", {}, {}, {{MCMD_POLYGONS_TO_POINT_SELECTION, 0}}, true,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"point mode", {5, 6, 9, 10, 11, 15}, {}, {{MCMD_POINTS_TO_POLYGON_SELECTION, 0}, {MCMD_ADJUST_POINT_SELECTION, 2}},
-         false, {5, 6, 9, 10, 11, 15}, {4}},
-        {"polygon mode", {}, {2, 6, 7}, {{MCMD_POLYGONS_TO_POINT_SELECTION, 0}, {MCMD_ADJUST_POLYGON_SELECTION, 1}},
-         false, {2, 3, 6, 7, 8, 9, 10, 12, 13, 14}, {2, 6, 7}},
+        {"whole object",
+         {},
+         {},
+         {{MCMD_POLYGONS_TO_POINT_SELECTION, 0}},
+         true,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"point mode",
+         {5, 6, 9, 10, 11, 15},
+         {},
+         {{MCMD_POINTS_TO_POLYGON_SELECTION, 0}, {MCMD_ADJUST_POINT_SELECTION, 2}},
+         false,
+         {5, 6, 9, 10, 11, 15},
+         {4}},
+        {"polygon mode",
+         {},
+         {2, 6, 7},
+         {{MCMD_POLYGONS_TO_POINT_SELECTION, 0}, {MCMD_ADJUST_POLYGON_SELECTION, 1}},
+         false,
+         {2, 3, 6, 7, 8, 9, 10, 12, 13, 14},
+         {2, 6, 7}},
     };
     for (const Case& c : cases) {
         op->GetPointS()->DeselectAll();
         op->GetPolygonS()->DeselectAll();
-        for (LONG p : c.points) op->GetPointS()->Select(p);
-        for (LONG p : c.polys) op->GetPolygonS()->Select(p);
+        for (LONG p : c.points)
+            op->GetPointS()->Select(p);
+        for (LONG p : c.polys)
+            op->GetPolygonS()->Select(p);
         if (c.selectAllPolygons) op->GetPolygonS()->SelectAll(0, op->GetPolygonCount() - 1);
-        for (auto cmd : c.commands) ASSERT_TRUE(Send(cmd.first, cmd.second)) << c.what;
+        for (auto cmd : c.commands)
+            ASSERT_TRUE(Send(cmd.first, cmd.second)) << c.what;
         EXPECT_EQ(Indices(op->GetPointS()), c.wantPoints) << c.what;
         EXPECT_EQ(Indices(op->GetPolygonS()), c.wantPolys) << c.what;
     }

@@ -21,7 +21,8 @@ TEST_F(NeighborTest, GridSides) {
     Neighbor n;
     ASSERT_TRUE(n.Init(op->GetPointCount(), op->GetPolygonR(), op->GetPolygonCount(), nullptr));
     // Sides: 0 bottom (a-b), 1 right (b-c), 2 top (c-d), 3 left (d-a).
-    EXPECT_EQ(Table(n, 4), (std::vector<std::vector<LONG>>{{-1, 1, 2, -1}, {-1, -1, 3, 0}, {0, 3, -1, -1}, {1, -1, -1, 2}}));
+    EXPECT_EQ(Table(n, 4), (std::vector<std::vector<LONG>>{
+                               {-1, 1, 2, -1}, {-1, -1, 3, 0}, {0, 3, -1, -1}, {1, -1, -1, 2}}));
     EXPECT_EQ(n.GetPolyInfo(4), nullptr);
     EXPECT_EQ(n.GetPolyInfo(-1), nullptr);
     BaseObject* o = op;
@@ -33,7 +34,8 @@ TEST_F(NeighborTest, TrianglesUseSideThreeFromCToA) {
     const CPolygon polys[] = {CPolygon(0, 1, 2), CPolygon(0, 2, 3), CPolygon(2, 1, 4)};
     Neighbor n;
     ASSERT_TRUE(n.Init(5, polys, 3, nullptr));
-    EXPECT_EQ(Table(n, 3), (std::vector<std::vector<LONG>>{{-1, 2, -1, 1}, {0, -1, -1, -1}, {0, -1, -1, -1}}));
+    EXPECT_EQ(Table(n, 3),
+              (std::vector<std::vector<LONG>>{{-1, 2, -1, 1}, {0, -1, -1, -1}, {0, -1, -1, -1}}));
 }
 
 TEST_F(NeighborTest, SidesMatchUndirected) {
@@ -63,10 +65,12 @@ TEST_F(NeighborTest, OnlySelectedNonEmptyPolygonsTakePart) {
     sel.Select(2);
     Neighbor n;
     ASSERT_TRUE(n.Init(op->GetPointCount(), op->GetPolygonR(), 3, &sel));
-    EXPECT_EQ(Table(n, 3), (std::vector<std::vector<LONG>>{{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}));
+    EXPECT_EQ(Table(n, 3),
+              (std::vector<std::vector<LONG>>{{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}));
     sel.Select(1);
     ASSERT_TRUE(n.Init(op->GetPointCount(), op->GetPolygonR(), 3, &sel));
-    EXPECT_EQ(Table(n, 3), (std::vector<std::vector<LONG>>{{-1, 1, -1, -1}, {-1, -1, -1, 0}, {-1, -1, -1, -1}}));
+    EXPECT_EQ(Table(n, 3),
+              (std::vector<std::vector<LONG>>{{-1, 1, -1, -1}, {-1, -1, -1, 0}, {-1, -1, -1, -1}}));
     BaseObject* o = op;
     BaseObject::Free(o);
 }

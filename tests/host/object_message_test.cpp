@@ -16,7 +16,8 @@ protected:
         normals = static_cast<VariableTag*>(op->MakeTag(Tnormal));
         vmap = static_cast<VariableTag*>(op->MakeTag(Tvertexmap));
         sel = AddSelectionTag(op, Tpolygonselection, "g", {1, 5});
-        for (LONG i = 0; i < 24; ++i) static_cast<SWORD*>(normals->GetDataAddressW())[i] = SWORD(i + 1);
+        for (LONG i = 0; i < 24; ++i)
+            static_cast<SWORD*>(normals->GetDataAddressW())[i] = SWORD(i + 1);
         host::test::ClearLog();
     }
     PolygonObject* op = nullptr;
@@ -37,11 +38,13 @@ TEST_F(ObjectMessageTest, GrowsThePolygonArrayAndEveryPolygonSizedTag) {
 
     EXPECT_EQ(op->GetPolygonCount(), 4);
     EXPECT_NE(op->GetPolygonR(), oldPolys) << "growth reallocates";
-    EXPECT_EQ(Polygons(op), (std::vector<CPolygon>{polys[0], polys[1], CPolygon(0, 0, 0, 0), CPolygon(0, 0, 0, 0)}));
+    EXPECT_EQ(Polygons(op),
+              (std::vector<CPolygon>{polys[0], polys[1], CPolygon(0, 0, 0, 0), CPolygon(0, 0, 0, 0)}));
     EXPECT_EQ(UVs(uvw), (std::vector<UVWStruct>{uvs[0], uvs[1], UVWStruct(), UVWStruct()}));
     ASSERT_EQ(normals->GetDataCount(), 4);
     const SWORD* n = static_cast<const SWORD*>(normals->GetDataAddressR());
-    for (LONG i = 0; i < 48; ++i) EXPECT_EQ(n[i], i < 24 ? i + 1 : 0) << i;
+    for (LONG i = 0; i < 48; ++i)
+        EXPECT_EQ(n[i], i < 24 ? i + 1 : 0) << i;
     EXPECT_EQ(vmap->GetDataCount(), 6) << "point-sized tags stay";
     EXPECT_EQ(op->GetPointCount(), 6);
     EXPECT_EQ(Indices(sel->GetBaseSelect()), (std::vector<LONG>{1, 5})) << "selections are not resized";

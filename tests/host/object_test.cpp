@@ -28,8 +28,10 @@ TEST_F(ObjectTest, TypesAndInstances) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.atom->GetType(), c.type);
-        for (LONG t : c.instanceOf) EXPECT_TRUE(c.atom->IsInstanceOf(t)) << c.type << " of " << t;
-        for (LONG t : c.notInstanceOf) EXPECT_FALSE(c.atom->IsInstanceOf(t)) << c.type << " of " << t;
+        for (LONG t : c.instanceOf)
+            EXPECT_TRUE(c.atom->IsInstanceOf(t)) << c.type << " of " << t;
+        for (LONG t : c.notInstanceOf)
+            EXPECT_FALSE(c.atom->IsInstanceOf(t)) << c.type << " of " << t;
     }
     EXPECT_EQ(BaseObject::Alloc(1234), nullptr);
     BaseObject* o = poly;
@@ -72,8 +74,13 @@ TEST_F(ObjectTest, MakeTagSizesEachKindToTheObject) {
         LONG type;
         LONG count; // -1: no element array
     };
-    const Case cases[] = {{Tuvw, 2}, {Tnormal, 2}, {Tvertexmap, 6}, {Tphong, -1}, {Tpolygonselection, -1},
-                          {Tpointselection, -1}, {4711, -1}};
+    const Case cases[] = {{Tuvw, 2},
+                          {Tnormal, 2},
+                          {Tvertexmap, 6},
+                          {Tphong, -1},
+                          {Tpolygonselection, -1},
+                          {Tpointselection, -1},
+                          {4711, -1}};
     for (const Case& c : cases) {
         BaseTag* t = op->MakeTag(c.type);
         ASSERT_NE(t, nullptr);
@@ -84,7 +91,8 @@ TEST_F(ObjectTest, MakeTagSizesEachKindToTheObject) {
             EXPECT_EQ(vt->GetDataCount(), c.count) << c.type;
             const UCHAR* bytes = static_cast<const UCHAR*>(vt->GetDataAddressR());
             size_t size = c.type == Tuvw ? sizeof(UVWStruct) : c.type == Tnormal ? 24 : sizeof(Real);
-            for (size_t i = 0; i < size * size_t(c.count); ++i) ASSERT_EQ(bytes[i], 0) << c.type;
+            for (size_t i = 0; i < size * size_t(c.count); ++i)
+                ASSERT_EQ(bytes[i], 0) << c.type;
         }
     }
     EXPECT_EQ(op->GetTag(Tphong)->GetDataInstance()->GetBool(PHONG_ANGLE_LIMIT, TRUE), FALSE);
@@ -188,7 +196,8 @@ TEST_F(ObjectTest, ResizeKeepsThePrefixOfEverySizedTag) {
     EXPECT_EQ(vmap->GetDataCount(), 7);
     EXPECT_EQ(uvw->GetDataCount(), 3);
     EXPECT_EQ(normals->GetDataCount(), 3);
-    for (LONG i = 0; i < 6; ++i) EXPECT_EQ(op->GetPointR()[i], points[size_t(i)]);
+    for (LONG i = 0; i < 6; ++i)
+        EXPECT_EQ(op->GetPointR()[i], points[size_t(i)]);
     EXPECT_EQ(op->GetPointR()[6], Vector());
     EXPECT_EQ(op->GetPolygonR()[2], CPolygon(0, 0, 0, 0));
     EXPECT_EQ(static_cast<Real*>(vmap->GetDataAddressW())[5], 0.5f);
@@ -234,7 +243,8 @@ TEST_F(ObjectTest, AddressesStayAcrossNonResizingCalls) {
     EXPECT_EQ(uvw->GetDataAddressR(), uvData);
     EXPECT_EQ(op->GetTag(Tuvw), uvw);
     BaseSelect* after[4] = {op->GetPointS(), op->GetPointH(), op->GetPolygonS(), op->GetPolygonH()};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], s[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(after[i], s[i]);
 }
 
 TEST_F(ObjectTest, FreeingAnObjectFreesItsChildrenAndTags) {

@@ -31,8 +31,12 @@ TEST_F(BaseSelectTest, SelectAllRanges) {
         std::vector<LONG> firstLast; // expected count, then lowest and highest selected
     };
     const Case cases[] = {
-        {0, 0, TRUE, {1, 0, 0}},       {5, 4, TRUE, {0}},          {-1, 3, FALSE, {0}},
-        {60, 130, TRUE, {71, 60, 130}}, {64, 127, TRUE, {64, 64, 127}}, {3, 3, TRUE, {1, 3, 3}},
+        {0, 0, TRUE, {1, 0, 0}},
+        {5, 4, TRUE, {0}},
+        {-1, 3, FALSE, {0}},
+        {60, 130, TRUE, {71, 60, 130}},
+        {64, 127, TRUE, {64, 64, 127}},
+        {3, 3, TRUE, {1, 3, 3}},
     };
     for (const Case& c : cases) {
         BaseSelect s;
@@ -53,7 +57,8 @@ TEST_F(BaseSelectTest, SelectAllRanges) {
 
 TEST_F(BaseSelectTest, ToArrayIgnoresIndicesBeyondN) {
     BaseSelect s;
-    for (LONG i : {0, 2, 5, 9}) s.Select(i);
+    for (LONG i : {0, 2, 5, 9})
+        s.Select(i);
     UCHAR* a = s.ToArray(6);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(std::vector<UCHAR>(a, a + 6), (std::vector<UCHAR>{1, 0, 1, 0, 0, 1}));
@@ -81,7 +86,8 @@ TEST_F(BaseSelectTest, FromArrayReplacesTheSelection) {
 
 TEST_F(BaseSelectTest, SegmentsAreAscendingRunsAndFollowChanges) {
     BaseSelect s;
-    for (LONG i : {1, 2, 3, 7, 63, 64, 65, 200}) s.Select(i);
+    for (LONG i : {1, 2, 3, 7, 63, 64, 65, 200})
+        s.Select(i);
     std::vector<std::pair<LONG, LONG>> runs;
     LONG first, last;
     for (LONG seg = 0; seg < s.GetSegments(); ++seg) {
@@ -101,7 +107,8 @@ TEST_F(BaseSelectTest, SegmentsAreAscendingRunsAndFollowChanges) {
 
 TEST_F(BaseSelectTest, CopiesAreExactAndAllocationCanFail) {
     BaseSelect s;
-    for (LONG i : {0, 8, 1000}) s.Select(i); // 1000: a stale index beyond any object
+    for (LONG i : {0, 8, 1000})
+        s.Select(i); // 1000: a stale index beyond any object
     BaseSelect* clone = s.GetClone();
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(Indices(clone), Indices(&s));
@@ -140,7 +147,8 @@ TEST_F(BaseSelectTest, MatchesASetUnderRandomOperations) {
         case 3: {
             LONG j = i + LONG(rng() % 80);
             s.SelectAll(i, j);
-            for (LONG k = i; k <= j; ++k) ref.insert(k);
+            for (LONG k = i; k <= j; ++k)
+                ref.insert(k);
             break;
         }
         default:

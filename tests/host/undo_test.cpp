@@ -18,9 +18,11 @@ protected:
         AddSelectionTag(op, Tpolygonselection, "left", {0, 3});
         AddSelectionTag(op, Tpointselection, "corner", {0, 11});
         VariableTag* vmap = static_cast<VariableTag*>(op->MakeTag(Tvertexmap));
-        for (LONG i = 0; i < 12; ++i) static_cast<Real*>(vmap->GetDataAddressW())[i] = Real(i) / 11;
+        for (LONG i = 0; i < 12; ++i)
+            static_cast<Real*>(vmap->GetDataAddressW())[i] = Real(i) / 11;
         VariableTag* normals = static_cast<VariableTag*>(op->MakeTag(Tnormal));
-        for (LONG i = 0; i < 72; ++i) static_cast<SWORD*>(normals->GetDataAddressW())[i] = SWORD(i * 100 - 3000);
+        for (LONG i = 0; i < 72; ++i)
+            static_cast<SWORD*>(normals->GetDataAddressW())[i] = SWORD(i * 100 - 3000);
         op->MakeTag(Tphong)->GetDataInstance()->SetReal(PHONG_ANGLE, 0.5f);
         op->GetPointS()->Select(4);
         op->GetPointH()->Select(7);
@@ -78,7 +80,8 @@ TEST_F(UndoTest, RestoresTheObjectBitForBit) {
     EXPECT_EQ(Fingerprint(op), before);
     EXPECT_EQ(Doc()->GetFirstObject(), op) << "the same object gets its values back";
     BaseSelect* after[4] = {op->GetPointS(), op->GetPointH(), op->GetPolygonS(), op->GetPolygonH()};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], selections[i]) << "the object's selections keep their address";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(after[i], selections[i]) << "the object's selections keep their address";
 }
 
 TEST_F(UndoTest, RestoredTagsAreNewAllocations) {
