@@ -130,22 +130,6 @@ Bool PolygonObject::ResizeObject(LONG pcnt, LONG vcnt) {
 
 namespace host {
 
-BaseSelect* SceneAccess::PointS(BaseObject* op) {
-    return op->IsInstanceOf(Opolygon) ? &static_cast<PolygonObject*>(op)->pointS : nullptr;
-}
-
-BaseSelect* SceneAccess::PointH(BaseObject* op) {
-    return op->IsInstanceOf(Opolygon) ? &static_cast<PolygonObject*>(op)->pointH : nullptr;
-}
-
-BaseSelect* SceneAccess::PolygonS(BaseObject* op) {
-    return op->IsInstanceOf(Opolygon) ? &static_cast<PolygonObject*>(op)->polygonS : nullptr;
-}
-
-BaseSelect* SceneAccess::PolygonH(BaseObject* op) {
-    return op->IsInstanceOf(Opolygon) ? &static_cast<PolygonObject*>(op)->polygonH : nullptr;
-}
-
 void SceneAccess::SetDocumentOfTree(BaseObject* op, BaseDocument* doc) {
     for (const BaseObject* o = op; o; o = NextInTree(o, op))
         const_cast<BaseObject*>(o)->doc = doc;

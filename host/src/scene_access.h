@@ -49,11 +49,6 @@ struct SceneAccess {
     // Objects (object.cpp).
     static PolygonObject* NewPolygonObject() { return Make<PolygonObject>(__FILE__, __LINE__); }
     static BaseObject* NewPlainObject(LONG type) { return Make<BaseObject>(__FILE__, __LINE__, type); }
-    // The four selections of a point or polygon object, or null for other objects.
-    static BaseSelect* PointS(BaseObject* op);
-    static BaseSelect* PointH(BaseObject* op);
-    static BaseSelect* PolygonS(BaseObject* op);
-    static BaseSelect* PolygonH(BaseObject* op);
     static void SetDocumentOfTree(BaseObject* op, BaseDocument* doc);
     static Bool IsSelected(const BaseObject* op) { return op->selected; }
     static void SetSelected(BaseObject* op, Bool on) { op->selected = on; }

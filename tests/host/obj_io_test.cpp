@@ -244,3 +244,22 @@ TEST_F(ObjIoTest, FailedWritesLeaveNoPartialOutput) {
     EXPECT_EQ(message.Std(), "cannot write " + nowhere);
 }
 } // namespace
+
+namespace {
+TEST_F(ObjIoTest, ReadsTheBundledDemoScene) {
+    BaseDocument* doc = nullptr;
+    String message;
+    ASSERT_TRUE(host::scene::ReadObj(Filename(VESMORA_SOURCE_DIR "/data/demo.obj"), doc, message)) << message.Std();
+    PolygonObject* op = static_cast<PolygonObject*>(doc->GetFirstObject());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetName(), String("demo"));
+    EXPECT_GT(op->GetPolygonCount(), 0);
+    EXPECT_NE(op->GetTag(Tuvw), nullptr);
+    std::vector<SelectionTag*> groups = Groups(op);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0]->GetName(), String("cap"));
+    EXPECT_EQ(groups[1]->GetName(), String("body"));
+    EXPECT_EQ(groups[0]->GetBaseSelect()->GetCount() + groups[1]->GetBaseSelect()->GetCount(), op->GetPolygonCount());
+    BaseDocument::Free(doc);
+}
+} // namespace
