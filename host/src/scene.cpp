@@ -19,7 +19,8 @@ std::vector<BaseObject*> keptObjects;
 std::atomic<Bool> polygonizeFails{FALSE}, addUndoFails{FALSE}, message2Fails{FALSE};
 std::atomic<test::Fault245> fault245{test::Fault245::NONE};
 
-Bool IsOpen(const BaseDocument* doc) {
+// For the assertions of the registry calls.
+[[maybe_unused]] Bool IsOpen(const BaseDocument* doc) {
     return std::find(openDocuments.begin(), openDocuments.end(), doc) != openDocuments.end();
 }
 

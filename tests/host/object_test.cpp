@@ -141,6 +141,9 @@ TEST_F(ObjectTest, TagListOrderInsertAndRemove) {
 }
 
 TEST_F(ObjectTest, DataTagsCannotBeRemoved) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are compiled out";
+#endif
     PolygonObject* op = MakeGrid(1, 1);
     EXPECT_DEATH(op->GetFirstTag()->Remove(), "cannot be removed");
     BaseObject* o = op;
