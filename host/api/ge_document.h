@@ -82,6 +82,6 @@ private:
     std::unique_ptr<host::UndoStack> undo;
 };
 
-// The active document; choice: host::app::Init (and every reset) opens one empty active document, and
-// closing it leaves null until another is made active, which the module must handle. Any thread.
+// The active document; choice: host::app::Init opens one empty active document, and closing it leaves
+// null until another is made active, which the module must handle. Any thread.
 BaseDocument* GetActiveDocument();

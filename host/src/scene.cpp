@@ -1,5 +1,4 @@
 #include "scene.h"
-#include "memory.h"
 #include "runtime.h"
 #include "scene_internal.h"
 #include "undo.h"
@@ -25,8 +24,6 @@ std::atomic<test::Fault245> fault245{test::Fault245::NONE};
 }
 
 void ResetScene() {
-    // The fresh document must not meet an allocation fault left by the test that ran before.
-    test::ResetAllocationFaults();
     std::vector<BaseDocument*> docs = scene::OpenDocuments();
     for (BaseDocument* doc : docs)
         BaseDocument::Free(doc);
@@ -37,9 +34,13 @@ void ResetScene() {
     addUndoFails = FALSE;
     message2Fails = FALSE;
     fault245 = test::Fault245::NONE;
+}
+
+void StartScene() {
+    // The allocator's reset ran before, so no fault left by a test can refuse this document.
     scene::NewDocument(TRUE);
 }
-const bool registered = AddResetHook(ResetScene);
+const bool registered = AddResetHook(ResetScene) && AddStartHook(StartScene);
 } // namespace
 
 Bool PolygonizeFails() {

@@ -1,8 +1,8 @@
 // Stand-in-only scene calls: opening and closing documents, the active document, and the scene's test
 // hooks (injected faults, undo depths). Main thread.
 //
-// Choice: every reset (host::app::Init, host::test::Reset) closes and frees every open document and opens
-// one empty active document.
+// Choice: every reset (host::test::Reset, also within host::app::Init and Shutdown) closes and frees every
+// open document and clears the faults below; host::app::Init then opens one empty active document.
 #pragma once
 #include "ge_document.h"
 #include <vector>

@@ -15,20 +15,27 @@ std::vector<BaseObject*> Atoms(const AtomArray& arr) {
     return out;
 }
 
-TEST_F(DocumentTest, EveryResetOpensOneEmptyActiveDocument) {
+TEST_F(DocumentTest, InitOpensOneEmptyActiveDocumentAndResetClosesAll) {
     BaseDocument* doc = GetActiveDocument();
     ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(host::scene::OpenDocuments(), std::vector<BaseDocument*>{doc});
     EXPECT_EQ(doc->GetFirstObject(), nullptr);
     EXPECT_EQ(doc->GetMode(), DOCMODE_NONE);
     EXPECT_FALSE(doc->GetDocumentPath().Content());
     InsertLast(doc, MakeGrid(1, 1));
     host::scene::NewDocument(FALSE);
+    host::test::FailPolygonize(TRUE);
     host::test::MarkAllocations();
     host::test::Reset();
-    EXPECT_EQ(host::scene::OpenDocuments().size(), 1u);
-    ASSERT_NE(GetActiveDocument(), nullptr);
-    EXPECT_EQ(GetActiveDocument()->GetFirstObject(), nullptr);
-    EXPECT_EQ(host::test::LeaksSinceMark().size(), 1u) << "only the fresh document is alive";
+    EXPECT_TRUE(host::scene::OpenDocuments().empty());
+    EXPECT_EQ(GetActiveDocument(), nullptr);
+    EXPECT_TRUE(host::test::LeaksSinceMark().empty()) << "a reset leaves no document behind";
+    host::test::FailAllocationsFrom(1);
+    host::app::Init();
+    ASSERT_NE(GetActiveDocument(), nullptr) << "Init's reset cleared the allocation faults first";
+    BaseDocument* copy = GetActiveDocument()->Polygonize();
+    EXPECT_NE(copy, nullptr) << "and the scene's faults";
+    BaseDocument::Free(copy);
 }
 
 TEST_F(DocumentTest, OpeningActivatingAndClosing) {
