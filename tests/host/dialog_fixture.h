@@ -1,0 +1,117 @@
+// Shared pieces of the dialog-area tests: a temporary layout folder, a dialog that records what the
+// host calls, and a fixture that starts each test on a fresh host and checks for leaks.
+#pragma once
+#include "dialog_registry.h"
+#include "driver.h"
+#include "ge_dialog.h"
+#include "layouts.h"
+#include "memory.h"
+#include "runtime.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vesmora-dialogs-XXXXXX").string();
+        if (mkdtemp(&pattern[0])) path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string File(const std::string& relative) const { return (std::filesystem::path(path) / relative).string(); }
+    // Writes content to Path()/relative, creating folders; answers the full path.
+    std::string Write(const std::string& relative, const std::string& content) const {
+        std::filesystem::path file = std::filesystem::path(path) / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+        return file.string();
+    }
+
+private:
+    std::string path;
+};
+
+// Records every slot the host calls; answers as configured.
+class RecordingDialog : public GeDialog {
+public:
+    struct Call {
+        explicit Call(std::string slot, LONG id = 0, const BaseContainer& msg = BaseContainer())
+            : slot(std::move(slot)), id(id), msg(msg) {}
+        std::string slot;
+        LONG id;
+        BaseContainer msg;
+    };
+    LONG layoutId = 0; // loaded by CreateLayout when non-zero
+    Bool createAnswer = TRUE, initAnswer = TRUE, askCloseAnswer = FALSE;
+    std::vector<Call> calls;
+
+    Bool CreateLayout() override {
+        calls.emplace_back("CreateLayout");
+        return createAnswer && (!layoutId || LoadDialogResource(layoutId));
+    }
+    Bool InitValues() override {
+        calls.emplace_back("InitValues");
+        return initAnswer;
+    }
+    Bool CoreMessage(LONG id, const BaseContainer& msg) override {
+        calls.emplace_back("CoreMessage", id, msg);
+        return GeDialog::CoreMessage(id, msg);
+    }
+    Bool Command(LONG id, const BaseContainer& msg) override {
+        calls.emplace_back("Command", id, msg);
+        return TRUE;
+    }
+    Bool AskClose() override {
+        calls.emplace_back("AskClose");
+        return askCloseAnswer;
+    }
+    void Timer(const BaseContainer& msg) override { calls.emplace_back("Timer", 0, msg); }
+    void DestroyWindow() override { calls.emplace_back("DestroyWindow"); }
+
+    std::vector<std::string> Slots() const {
+        std::vector<std::string> out;
+        for (const Call& c : calls) out.push_back(c.slot);
+        return out;
+    }
+    std::vector<Call> CallsOf(const std::string& slot) const {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.slot == slot) out.push_back(c);
+        return out;
+    }
+};
+
+// Fresh host per test, a layout folder, and no leaked allocator blocks at the end.
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::test::Reset();
+        host::test::MarkAllocations();
+    }
+    void TearDown() override {
+        host::FreeDialogLayouts();
+        host::test::ResetAllocationFaults();
+        for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
+            ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
+    }
+
+    // Writes res/dialogs/<id>.dlg and loads every layout of the folder.
+    void LoadLayout(LONG id, const std::string& text) {
+        dir.Write("res/dialogs/" + std::to_string(id) + ".dlg", text);
+        ASSERT_TRUE(host::LoadDialogLayouts(dir.File("res")));
+    }
+
+    static size_t LogCount(const std::string& kind) { return host::test::Log(kind).size(); }
+
+    ScratchDir dir;
+};
