@@ -115,3 +115,32 @@ protected:
 
     ScratchDir dir;
 };
+
+// One gadget of every kind; group 10 encloses the check box, the radio group and the button.
+const char* const kAllKindsLayout = "10 GROUP\n"
+                                    "11 CHECKBOX parent=10 caption=10116\n"
+                                    "12 RADIOGROUP parent=10\n"
+                                    "13 RADIOBUTTON parent=12\n"
+                                    "14 RADIOBUTTON parent=12\n"
+                                    "15 BUTTON parent=10\n"
+                                    "16 SLIDER\n"
+                                    "17 EDITNUMBER\n"
+                                    "18 EDITREAL\n"
+                                    "19 EDITPERCENT\n"
+                                    "20 EDITTEXT\n"
+                                    "21 STATICTEXT\n"
+                                    "22 USERAREA x=10 y=300 w=120 h=80\n"
+                                    "23 COLORFIELD\n";
+
+// A test dialog opened on kAllKindsLayout (dialog 200).
+class AllKindsTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        LoadLayout(200, kAllKindsLayout);
+        dlg.layoutId = 200;
+        ASSERT_TRUE(dlg.Open(TRUE, 200));
+        dlg.calls.clear();
+    }
+    RecordingDialog dlg;
+};
