@@ -25,7 +25,8 @@ public:
 
     // Reads TIF (by libtiff, any layout its RGBA interface reads: 8 or 16 bits, grey, palette, RGB,
     // RGBA), BMP and TGA (8-bit grey or palette, 24-bit, 32-bit with the alpha ignored, TGA also
-    // run-length encoded), chosen by the file's content; 16-bit samples are scaled to 8 bits.
+    // run-length encoded), chosen by the file's content; 16-bit samples are scaled to 8 bits
+    // (v * 255 / 65535, rounded).
     // IMAGE_OK, or IMAGE_NOT_FOUND, IMAGE_WRONG_FORMAT (also a 0 x 0 image, a truncated file, an
     // injected failure: host::test::FailBitmapLoad), IMAGE_NO_MEMORY. On failure the bitmap is empty.
     // frame and isMovie are ignored (a still image; *isMovie := FALSE).
