@@ -1,7 +1,9 @@
 #include "dialog_registry.h"
 #include "dialog_state.h"
 #include "driver.h"
+#include "event_hooks.h"
 #include "ge_timer.h"
+#include "loader.h"
 #include "runtime.h"
 #include <algorithm>
 
@@ -58,5 +60,15 @@ void CloseAllDialogs() {
     }
 }
 } // namespace ui
+
+namespace {
+// The event loop and the loader reach the dialogs through these hooks, installed before main runs.
+const bool hooksInstalled = [] {
+    SetEventDispatcher(DispatchSpecialEvent);
+    SetTimerPump(PumpDialogTimers);
+    app::SetOpenDialogCloser(ui::CloseAllDialogs);
+    return true;
+}();
+} // namespace
 
 } // namespace host

@@ -10,7 +10,9 @@ typedef void (*TimerPump)();
 // Calls the active tool's Draw for each view (main thread), from DrawViews.
 typedef void (*ViewDrawer)(LONG flags);
 
-void SetEventDispatcher(EventDispatcher dispatcher);
-void SetTimerPump(TimerPump pump);
-void SetViewDrawer(ViewDrawer drawer);
+// Each setter installs its hook (null removes it) and answers the previous one, so a test can put it
+// back. Registrations survive host::test::Reset. Main thread (or static initialisation).
+EventDispatcher SetEventDispatcher(EventDispatcher dispatcher);
+TimerPump SetTimerPump(TimerPump pump);
+ViewDrawer SetViewDrawer(ViewDrawer drawer);
 } // namespace host

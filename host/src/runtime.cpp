@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace host {
@@ -20,17 +21,35 @@ std::vector<ResetHook>& Hooks() {
     return hooks;
 }
 
-enum class ClockMode { Real, Manual, Stepping };
-std::mutex clockMutex;
-ClockMode clockMode = ClockMode::Real;
-std::chrono::steady_clock::time_point clockStart = std::chrono::steady_clock::now();
-LLONG manualMs = 0;
-LLONG stepMs = 0;
+enum ClockMode : int { REAL_CLOCK, MANUAL_CLOCK, STEPPING_CLOCK };
+
+LLONG SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Lock-free: GeGetTimer is read once per texel and once per contraction.
+std::atomic<int> clockMode{REAL_CLOCK};
+std::atomic<LLONG> clockStartNs{SteadyNs()};
+std::atomic<LLONG> manualMs{0};
+std::atomic<LLONG> stepMs{0};
 
 void ResetClock() {
-    std::lock_guard<std::mutex> lock(clockMutex);
-    clockMode = ClockMode::Real;
-    clockStart = std::chrono::steady_clock::now();
+    clockStartNs = SteadyNs();
+    clockMode = REAL_CLOCK;
+}
+
+// advance: a stepping clock moves on after this read (GeGetTimer); the log only peeks.
+LONG ReadClock(bool advance) {
+    switch (clockMode.load()) {
+    case MANUAL_CLOCK:
+        return LONG(manualMs.load());
+    case STEPPING_CLOCK:
+        return LONG(advance ? manualMs.fetch_add(stepMs.load()) : manualMs.load());
+    default:
+        return LONG((SteadyNs() - clockStartNs.load()) / 1000000);
+    }
 }
 } // namespace
 
@@ -38,7 +57,7 @@ void Record(const std::string& kind, const std::string& text, std::vector<LLONG>
     LogEntry e;
     e.kind = kind;
     e.thread = CurrentThreadName();
-    e.time = GeGetTimer();
+    e.time = ReadClock(false);
     e.text = text;
     e.ints = std::move(ints);
     e.object = object;
@@ -51,9 +70,13 @@ std::string CurrentThreadName() {
     return OnMainThread() ? "main" : "other";
 }
 
-void SetCurrentThreadName(const char* name) { threadName = name; }
+void SetCurrentThreadName(const char* name) {
+    threadName = name;
+}
 
-bool OnMainThread() { return std::this_thread::get_id() == mainThread.load(); }
+bool OnMainThread() {
+    return std::this_thread::get_id() == mainThread.load();
+}
 
 void AssertMainThread(const char* what) {
     if (OnMainThread()) return;
@@ -80,6 +103,13 @@ std::vector<LogEntry> Log(const std::string& kind) {
     return out;
 }
 
+std::vector<std::string> LogTexts(const std::string& kind) {
+    std::vector<std::string> out;
+    for (const LogEntry& e : Log(kind))
+        out.push_back(e.text);
+    return out;
+}
+
 void ClearLog() {
     std::lock_guard<std::mutex> lock(logMutex);
     logEntries.clear();
@@ -87,28 +117,32 @@ void ClearLog() {
 
 void Reset() {
     ResetClock();
-    for (ResetHook hook : Hooks()) hook();
+    for (ResetHook hook : Hooks())
+        hook();
     ClearLog();
 }
 
-void UseRealClock() { ResetClock(); }
+void UseRealClock() {
+    ResetClock();
+}
 
 void UseManualClock(LONG startMs) {
-    std::lock_guard<std::mutex> lock(clockMutex);
-    clockMode = ClockMode::Manual;
     manualMs = startMs;
+    clockMode = MANUAL_CLOCK;
 }
 
 void AdvanceClock(LONG ms) {
-    std::lock_guard<std::mutex> lock(clockMutex);
+    if (ms < 0) {
+        std::fprintf(stderr, "host: AdvanceClock(%d) would turn the clock back\n", ms);
+        std::abort();
+    }
     manualMs += ms;
 }
 
 void UseSteppingClock(LONG startMs, LONG msPerRead) {
-    std::lock_guard<std::mutex> lock(clockMutex);
-    clockMode = ClockMode::Stepping;
     manualMs = startMs;
     stepMs = msPerRead;
+    clockMode = STEPPING_CLOCK;
 }
 } // namespace test
 
@@ -118,22 +152,12 @@ void Init() {
     test::Reset();
 }
 
-void Shutdown() { test::Reset(); }
+void Shutdown() {
+    test::Reset();
+}
 } // namespace app
 } // namespace host
 
 LONG GeGetTimer() {
-    using namespace host;
-    std::lock_guard<std::mutex> lock(clockMutex);
-    switch (clockMode) {
-    case ClockMode::Manual: return LONG(manualMs);
-    case ClockMode::Stepping: {
-        LLONG now = manualMs;
-        manualMs += stepMs;
-        return LONG(now);
-    }
-    case ClockMode::Real: break;
-    }
-    auto elapsed = std::chrono::steady_clock::now() - clockStart;
-    return LONG(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return host::ReadClock(true);
 }
