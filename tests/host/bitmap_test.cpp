@@ -65,7 +65,7 @@ protected:
         back = BaseBitmap::Alloc();
         return back->Init(Filename(path.c_str()));
     }
-    std::string Path(const char* name) const { return dir.File(name); }
+    std::string Path(const char* name) const { return File(name); }
     // Files in the scratch folder (to see that no temporary file stays behind).
     size_t FileCount() const {
         size_t n = 0;

@@ -1,4 +1,7 @@
 #include "dialog_fixture.h"
+#include "events.h"
+#include "ge_events.h"
+#include "ge_thread.h"
 #include "ge_timer.h"
 
 namespace {
@@ -90,5 +93,38 @@ TEST_F(DialogEventsTest, TimerOfAClosedDialogNeverTicks) {
     host::test::AdvanceClock(100);
     host::PumpDialogTimers();
     EXPECT_TRUE(first.CallsOf("Timer").empty());
+}
+} // namespace
+
+namespace {
+// A worker that ends by posting its finish event, as the module's workers do.
+class FinishingWorker : public HostThread {
+public:
+    void Main() override { SpecialEventAdd(1016396, 3, 4); }
+    const char* GetThreadName() override { return "TestWorker"; }
+};
+
+TEST_F(DialogEventsTest, EventPostedByAWorkerReachesCoreMessageThroughTheEventLoop) {
+    host::test::UseRealClock();
+    ASSERT_TRUE(first.Open(TRUE, 1));
+    FinishingWorker worker;
+    ASSERT_TRUE(worker.Start());
+    EXPECT_TRUE(host::app::PumpUntil([&] { return Bool(!first.CallsOf("CoreMessage").empty()); }, 5000));
+    worker.Wait();
+    std::vector<RecordingDialog::Call> msgs = first.CallsOf("CoreMessage");
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].id, 1016396);
+    EXPECT_EQ(msgs[0].msg.GetLong(0x70617231), 3);
+    EXPECT_EQ(msgs[0].msg.GetLong(0x70617232), 4);
+}
+
+TEST_F(DialogEventsTest, EventPumpFiresDueTimers) {
+    ASSERT_TRUE(first.Open(TRUE, 1));
+    first.SetTimer(1000);
+    host::app::PumpEvents();
+    EXPECT_TRUE(first.CallsOf("Timer").empty());
+    host::test::AdvanceClock(1000);
+    host::app::PumpEvents();
+    EXPECT_EQ(first.CallsOf("Timer").size(), 1u);
 }
 } // namespace

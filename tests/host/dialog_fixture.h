@@ -1,45 +1,16 @@
-// Shared pieces of the dialog-area tests: a temporary layout folder, a dialog that records what the
-// host calls, and a fixture that starts each test on a fresh host and checks for leaks.
+// Shared pieces of the dialog-area tests: a dialog that records what the host calls, and fixtures that
+// start each test on a fresh host with a scratch folder.
 #pragma once
 #include "dialog_registry.h"
 #include "driver.h"
 #include "ge_dialog.h"
 #include "layouts.h"
-#include "memory.h"
-#include "runtime.h"
-#include <cstdlib>
+#include "support/host_test.h"
+#include "support/temp_dir.h"
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vesmora-dialogs-XXXXXX").string();
-        if (mkdtemp(&pattern[0])) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& relative) const { return (std::filesystem::path(path) / relative).string(); }
-    // Writes content to Path()/relative, creating folders; answers the full path.
-    std::string Write(const std::string& relative, const std::string& content) const {
-        std::filesystem::path file = std::filesystem::path(path) / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file.string();
-    }
-
-private:
-    std::string path;
-};
 
 // Records every slot the host calls; answers as configured.
 class RecordingDialog : public GeDialog {
@@ -91,29 +62,27 @@ public:
     }
 };
 
-// Fresh host per test, a layout folder, and no leaked allocator blocks at the end.
-class DialogTest : public ::testing::Test {
+// A fresh host per test (no leaked allocator blocks at the end) and a scratch folder for layouts and
+// files.
+class DialogTest : public HostTest {
 protected:
-    void SetUp() override {
-        host::test::Reset();
-        host::test::MarkAllocations();
-    }
     void TearDown() override {
         host::FreeDialogLayouts();
-        host::test::ResetAllocationFaults();
-        for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
-            ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
+        HostTest::TearDown();
     }
+
+    // Path of `relative` inside the scratch folder.
+    std::string File(const std::string& relative) const { return (std::filesystem::path(dir.Path()) / relative).string(); }
 
     // Writes res/dialogs/<id>.dlg and loads every layout of the folder.
     void LoadLayout(LONG id, const std::string& text) {
         dir.Write("res/dialogs/" + std::to_string(id) + ".dlg", text);
-        ASSERT_TRUE(host::LoadDialogLayouts(dir.File("res")));
+        ASSERT_TRUE(host::LoadDialogLayouts(File("res")));
     }
 
     static size_t LogCount(const std::string& kind) { return host::test::Log(kind).size(); }
 
-    ScratchDir dir;
+    TempDir dir;
 };
 
 // One gadget of every kind; group 10 encloses the check box, the radio group and the button.

@@ -1,5 +1,7 @@
 #include "dialog_fixture.h"
+#include "event_hooks.h"
 #include "ge_memory.h"
+#include "loader.h"
 
 namespace {
 using Slots = std::vector<std::string>;
@@ -140,5 +142,19 @@ TEST_F(DialogLifecycleTest, SubDialogIsShownByThePanelNotOpened) {
     EXPECT_FALSE(host::ShowSubDialog(refused));
     EXPECT_FALSE(refused.IsOpen());
     EXPECT_FALSE(host::ui::Gadget(refused, 1).exists);
+}
+} // namespace
+
+namespace {
+TEST(DialogHooks, EventLoopAndLoaderReachTheDialogs) {
+    host::EventDispatcher dispatcher = host::SetEventDispatcher(nullptr);
+    host::TimerPump pump = host::SetTimerPump(nullptr);
+    host::app::OpenDialogCloser closer = host::app::SetOpenDialogCloser(nullptr);
+    EXPECT_EQ(dispatcher, &host::DispatchSpecialEvent);
+    EXPECT_EQ(pump, &host::PumpDialogTimers);
+    EXPECT_EQ(closer, &host::ui::CloseAllDialogs);
+    host::SetEventDispatcher(dispatcher);
+    host::SetTimerPump(pump);
+    host::app::SetOpenDialogCloser(closer);
 }
 } // namespace

@@ -9,7 +9,7 @@ protected:
         BaseFile::Free(file);
         DialogTest::TearDown();
     }
-    Filename Name(const char* name) const { return Filename(dir.File(name).c_str()); }
+    Filename Name(const char* name) const { return Filename(File(name).c_str()); }
     BaseFile* file = BaseFile::Alloc();
 };
 
@@ -20,7 +20,7 @@ TEST_F(BaseFileTest, WritesExactlyTheBytes) {
     EXPECT_TRUE(file->WriteBytes(text, LONG(sizeof text - 1)));
     EXPECT_TRUE(file->WriteBytes(text, 0));
     EXPECT_TRUE(file->Close());
-    std::ifstream in(dir.File("scale.txt"), std::ios::binary);
+    std::ifstream in(File("scale.txt"), std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "Scale: 0.0004") << "no BOM, no newline";
     std::vector<host::LogEntry> log = host::test::Log("file-open");
@@ -29,7 +29,7 @@ TEST_F(BaseFileTest, WritesExactlyTheBytes) {
 
     ASSERT_TRUE(file->Open(Name("scale.txt"), FILEOPEN_WRITE));
     EXPECT_TRUE(file->Close());
-    EXPECT_EQ(std::filesystem::file_size(dir.File("scale.txt")), 0u) << "writing truncates";
+    EXPECT_EQ(std::filesystem::file_size(File("scale.txt")), 0u) << "writing truncates";
 }
 
 TEST_F(BaseFileTest, ReadsBackAndRefusesTheWrongDirection) {
@@ -53,7 +53,7 @@ TEST_F(BaseFileTest, OpenFailures) {
     EXPECT_FALSE(file->Open(Name("x.txt"), 3)) << "an unknown mode";
     host::test::FailFileOpen(".txt");
     EXPECT_FALSE(file->Open(Name("x.txt"), FILEOPEN_WRITE));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("x.txt")));
+    EXPECT_FALSE(std::filesystem::exists(File("x.txt")));
     EXPECT_TRUE(file->Open(Name("x.dat"), FILEOPEN_WRITE));
 }
 

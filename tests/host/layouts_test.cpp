@@ -115,7 +115,7 @@ TEST_F(LayoutsTest, ParseErrorsNameFileAndLineAndKeepTheOtherFiles) {
         host::test::ClearConsole();
         std::string bad = dir.Write("res/dialogs/20.dlg", c.text);
         dir.Write("res/dialogs/21.dlg", "1 BUTTON\n");
-        EXPECT_FALSE(host::LoadDialogLayouts(dir.File("res"))) << c.text;
+        EXPECT_FALSE(host::LoadDialogLayouts(File("res"))) << c.text;
         EXPECT_EQ(host::FindDialogLayout(20), nullptr) << c.text;
         EXPECT_NE(host::FindDialogLayout(21), nullptr) << c.text;
         std::vector<std::string> lines = host::test::ConsoleLines();
@@ -125,16 +125,16 @@ TEST_F(LayoutsTest, ParseErrorsNameFileAndLineAndKeepTheOtherFiles) {
 }
 
 TEST_F(LayoutsTest, FolderRules) {
-    EXPECT_TRUE(host::LoadDialogLayouts(dir.File("res"))) << "no dialogs folder: no layouts, fine";
+    EXPECT_TRUE(host::LoadDialogLayouts(File("res"))) << "no dialogs folder: no layouts, fine";
     dir.Write("res/dialogs/README.txt", "not a layout");
     dir.Write("res/dialogs/30.dlg", "");
-    EXPECT_TRUE(host::LoadDialogLayouts(dir.File("res")));
+    EXPECT_TRUE(host::LoadDialogLayouts(File("res")));
     ASSERT_NE(host::FindDialogLayout(30), nullptr);
     EXPECT_TRUE(host::FindDialogLayout(30)->gadgets.empty());
 
     dir.Write("res/dialogs/main.dlg", "1 BUTTON\n");
     host::test::ClearConsole();
-    EXPECT_FALSE(host::LoadDialogLayouts(dir.File("res")));
+    EXPECT_FALSE(host::LoadDialogLayouts(File("res")));
     EXPECT_NE(host::FindDialogLayout(30), nullptr);
     EXPECT_EQ(host::test::ConsoleLines().size(), 1u);
 
@@ -144,7 +144,7 @@ TEST_F(LayoutsTest, FolderRules) {
 
 TEST_F(LayoutsTest, ReloadReplacesWhatWasLoaded) {
     LoadLayout(40, "1 BUTTON\n");
-    std::filesystem::remove(dir.File("res/dialogs/40.dlg"));
+    std::filesystem::remove(File("res/dialogs/40.dlg"));
     LoadLayout(41, "1 BUTTON\n2 BUTTON\n");
     EXPECT_EQ(host::FindDialogLayout(40), nullptr);
     ASSERT_NE(host::FindDialogLayout(41), nullptr);

@@ -196,9 +196,9 @@ TEST_F(UserAreaTest, FrameIsRenderedIntoABitmap) {
     EXPECT_EQ(log.back().args, (std::vector<LONG>{2, 2, 4, 4, 0, 0, 2, 2, 0}));
     BaseBitmap::Free(img);
 
-    EXPECT_EQ(ui::SaveUserAreaImage(dlg, 22, Filename(dir.File("wheel.tif").c_str()), SAVER_TIF), IMAGE_OK);
+    EXPECT_EQ(ui::SaveUserAreaImage(dlg, 22, Filename(File("wheel.tif").c_str()), SAVER_TIF), IMAGE_OK);
     BaseBitmap* back = BaseBitmap::Alloc();
-    ASSERT_EQ(back->Init(Filename(dir.File("wheel.tif").c_str())), IMAGE_OK);
+    ASSERT_EQ(back->Init(Filename(File("wheel.tif").c_str())), IMAGE_OK);
     EXPECT_EQ(back->GetBw(), 120);
     BaseBitmap::Free(back);
     BaseBitmap::Free(wheel.picture);
