@@ -20,6 +20,10 @@ class BaseBitmap;
 namespace host {
 namespace ui {
 
+// The host reopening a command's dialog inside a saved layout: CommandData::RestoreLayout(data) of the
+// registered command; its answer, or FALSE (logged) when no command has that id.
+Bool RestoreLayout(LONG pluginId, void* data);
+
 // BUTTON: Command(id, value LONG 0).
 Bool Press(GeDialog& dialog, LONG id);
 // CHECKBOX: value := on, Command(id, value LONG 0/1).

@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "resource.h"
 #include <functional>
 
 namespace {
@@ -173,5 +174,16 @@ TEST_F(GadgetsTest, ItemDimAndLayoutChanged) {
     EXPECT_TRUE(dlg.LayoutChanged(15));
     EXPECT_EQ(host::test::Log("dialog").back().text, "LayoutChanged 15");
     EXPECT_FALSE(dlg.LayoutChanged(99));
+}
+} // namespace
+
+namespace {
+TEST_F(GadgetsTest, CaptionsAreResolvedWhenTheLayoutLoads) {
+    EXPECT_EQ(host::ui::Gadget(dlg, 11).caption, "") << "no string table loaded";
+    host::test::OverrideString(10116, "Use children");
+    ASSERT_TRUE(dlg.Close());
+    ASSERT_TRUE(dlg.Open(TRUE, 200));
+    EXPECT_EQ(host::ui::Gadget(dlg, 11).caption, "Use children");
+    EXPECT_EQ(host::ui::Gadget(dlg, 12).caption, "") << "no caption id";
 }
 } // namespace
