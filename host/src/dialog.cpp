@@ -55,21 +55,32 @@ void CloseWindow(GeDialog& dialog) {
     RecordDialog("dialog", &dialog, "closed");
 }
 
-Bool ShowSubDialog(SubDialog& panel) {
-    AssertMainThread("ShowSubDialog");
-    DialogState& state = StateOf(panel);
-    if (state.open) return TRUE;
+namespace {
+// The window of a closed dialog: a fresh gadget table, CreateLayout (FALSE: no window), then InitValues
+// (FALSE: the window closes again); TRUE leaves it registered as open.
+Bool BuildWindow(GeDialog& dialog) {
+    DialogState& state = StateOf(dialog);
     ForgetGadgets(state);
-    if (!panel.CreateLayout() || !panel.InitValues()) {
-        state.timerMs = 0;
+    if (!dialog.CreateLayout()) {
         ForgetGadgets(state);
-        RecordDialog("dialog", &panel, "panel not shown");
+        RecordDialog("dialog", &dialog, "CreateLayout failed");
+        return FALSE;
+    }
+    if (!dialog.InitValues()) {
+        RecordDialog("dialog", &dialog, "InitValues failed");
+        CloseWindow(dialog);
         return FALSE;
     }
     state.open = true;
-    RegisterOpenDialog(panel);
-    RecordDialog("dialog", &panel, "panel shown");
+    RegisterOpenDialog(dialog);
     return TRUE;
+}
+} // namespace
+
+Bool ShowSubDialog(SubDialog& panel) {
+    AssertMainThread("ShowSubDialog");
+    RecordDialog("dialog", &panel, "ShowSubDialog");
+    return StateOf(panel).open ? TRUE : BuildWindow(panel);
 }
 
 } // namespace host
@@ -103,21 +114,7 @@ Bool GeDialog::Open(Bool async, LONG pluginId, LONG x, LONG y, LONG w, LONG h, L
     assert(async && "modal dialogs are not supported");
     assert(!state->sub && "a SubDialog is shown by the attribute panel, not opened");
     RecordDialog("dialog", this, "Open", {async, pluginId, x, y, w, h, subId});
-    if (state->open) return TRUE;
-    host::ForgetGadgets(*state);
-    if (!CreateLayout()) {
-        host::ForgetGadgets(*state);
-        RecordDialog("dialog", this, "CreateLayout failed");
-        return FALSE;
-    }
-    if (!InitValues()) {
-        RecordDialog("dialog", this, "InitValues failed");
-        host::CloseWindow(*this);
-        return FALSE;
-    }
-    state->open = true;
-    host::RegisterOpenDialog(*this);
-    return TRUE;
+    return state->open ? TRUE : host::BuildWindow(*this);
 }
 
 Bool GeDialog::RestoreLayout(LONG pluginId, LONG subId, void* secret) {

@@ -22,9 +22,10 @@ void PumpDialogTimers();
 // forgotten, unregistered. The caller has asked AskClose where that is due.
 void CloseWindow(GeDialog& dialog);
 
-// For the host's attribute panel: shows a SubDialog as the panel does, emptying its gadget table and
-// calling CreateLayout and then InitValues. TRUE when both succeed; the panel then counts as open for
-// the driver, the event loop and CloseAllDialogs. On FALSE nothing is shown. Hidden by deleting it
+// For the host's attribute panel: shows a SubDialog as GeDialog::Open shows a dialog (a fresh gadget
+// table, CreateLayout, then InitValues; TRUE on a shown panel without calls). TRUE when both succeed;
+// the panel then counts as open for the driver, the event loop and CloseAllDialogs. On FALSE nothing is
+// shown. Hidden by deleting it
 // (gDelete), or closed by host::ui::CloseAllDialogs at unload.
 Bool ShowSubDialog(SubDialog& panel);
 
