@@ -8,12 +8,16 @@
 namespace host {
 namespace {
 LONG lastCursor = -1;
-void ResetDragCursor() { lastCursor = -1; }
+void ResetDragCursor() {
+    lastCursor = -1;
+}
 const bool registered = AddResetHook(ResetDragCursor);
 } // namespace
 
 namespace ui {
-LONG LastDragCursor() { return lastCursor; }
+LONG LastDragCursor() {
+    return lastCursor;
+}
 } // namespace ui
 
 BaseContainer MakeDragMessage(LONG x, LONG y, LONG type, void* object, Bool finished) {

@@ -84,7 +84,7 @@ void CloseAllDialogs();
 
 // Observers.
 struct GadgetState : GadgetModel {
-    bool exists = false;            // false: no such gadget (or the dialog holds no layout)
+    bool exists = false; // false: no such gadget (or the dialog holds no layout)
     bool effectivelyEnabled = false;
 };
 GadgetState Gadget(const GeDialog& dialog, LONG id);
@@ -95,7 +95,7 @@ LONG LastDragCursor();
 struct FileSelectCall {
     LONG type = 0;
     LONG flags = 0;
-    Filename preset; // the Filename's value at the call
+    Filename preset;   // the Filename's value at the call
     std::string title; // empty for no title
     bool hadTitle = false;
     bool answered = false; // TRUE: a scripted file was chosen

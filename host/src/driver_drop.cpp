@@ -16,7 +16,8 @@ LONG Drop(GeDialog& dialog, LONG x, LONG y, const std::vector<GeAtom*>& items, B
     // The host's own array, on the stack: it lives for the call only and costs the module's allocation
     // budget nothing.
     AtomArray dragged;
-    for (GeAtom* atom : items) dragged.Append(atom);
+    for (GeAtom* atom : items)
+        dragged.Append(atom);
     DialogState& state = StateOf(dialog);
     state.dragCursor = -1;
     for (Bool drop : {FALSE, TRUE}) {
@@ -33,7 +34,8 @@ LONG DropOnGadget(GeDialog& dialog, LONG gadgetId, const std::vector<GeAtom*>& i
     AssertMainThread("DropOnGadget");
     const GadgetModel* g = FindGadget(StateOf(dialog), gadgetId);
     if (!g) {
-        Record("ui-refused", "DropOnGadget " + std::to_string(gadgetId) + ": unknown gadget", {gadgetId}, &dialog);
+        Record("ui-refused", "DropOnGadget " + std::to_string(gadgetId) + ": unknown gadget", {gadgetId},
+               &dialog);
         return -1;
     }
     return Drop(dialog, g->x + g->w / 2, g->y + g->h / 2, items, finished);

@@ -27,7 +27,8 @@ public:
         EXPECT_TRUE(GetDragObject(msg, &type, &object));
         auto* atoms = type == DRAG_TYPE_ATOMARRAY ? static_cast<AtomArray*>(object) : nullptr;
         Bool finished = msg.GetBool(DRAG_KEY_FINISHED);
-        seen.push_back({finished, x, y, type, atoms ? atoms->GetCount() : -1, atoms ? atoms->GetIndex(0) : nullptr});
+        seen.push_back(
+            {finished, x, y, type, atoms ? atoms->GetCount() : -1, atoms ? atoms->GetIndex(0) : nullptr});
         if (!answer) return TRUE;
         if (!InArea(1, y) && !InArea(2, y)) {
             SetDragDestination(DRAG_CURSOR_OUTSIDE);
@@ -112,7 +113,8 @@ TEST_F(DropTest, CursorsTheDialogAnswers) {
         {"a null element", 10, {nullptr}, DRAG_CURSOR_REFUSE},
         {"nothing", 10, {}, DRAG_CURSOR_REFUSE},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::Drop(dlg, 5, c.y, c.items), c.cursor) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::Drop(dlg, 5, c.y, c.items), c.cursor) << c.what;
     dlg.answer = FALSE;
     EXPECT_EQ(ui::Drop(dlg, 5, 10, {poly}), -1) << "no SetDragDestination in this drop";
 }
