@@ -111,7 +111,7 @@ void UnTriag3::Make(LONG tri, const PolyInfo* info) {
     for (const SideEnds& s : kSides) {
         LONG f = info->face[s.side];
         // Each unordered pair is considered once, from its lower index; never with itself.
-        if (f <= tri || f >= polyCount || !IsCandidate(f)) continue;
+        if (f <= tri || !IsCandidate(f)) continue;
         Bool sameTags = TRUE;
         for (LONG i = 0; i < polySelTags.count && sameTags; ++i)
             sameTags = polySelTags[i].levels[tri] == polySelTags[i].levels[f];
