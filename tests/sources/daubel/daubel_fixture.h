@@ -26,6 +26,21 @@ protected:
         return Own(fixtures::MakeMesh(points, polys));
     }
     PolygonObject* OwnGrid(LONG nx, LONG ny) { return Own(fixtures::MakeGrid(nx, ny)); }
+    // The MakeGrid points, each quad (i, j) split along (i, j)-(i+1, j+1) into the triangles 2q
+    // ((i, j), (i+1, j), (i+1, j+1)) and 2q+1 ((i, j), (i+1, j+1), (i, j+1)), q = j*nx + i: six triangles
+    // around every inner point.
+    PolygonObject* OwnTriangleGrid(LONG nx, LONG ny) {
+        PolygonObject* grid = fixtures::MakeGrid(nx, ny);
+        std::vector<CPolygon> triangles;
+        for (const CPolygon& q : fixtures::Polygons(grid)) {
+            triangles.emplace_back(q.a, q.b, q.c);
+            triangles.emplace_back(q.a, q.c, q.d);
+        }
+        PolygonObject* op = fixtures::MakeMesh(fixtures::Points(grid), triangles);
+        BaseObject* free = grid;
+        BaseObject::Free(free);
+        return Own(op);
+    }
 
     // A free-standing vertex map, normal tag or other variable tag of the mesh.
     template <class T> T* TagData(LONG type) {
@@ -36,6 +51,8 @@ protected:
 
     PolygonObject* mesh = nullptr;
 };
+
+inline std::vector<LONG> Items(const Stack<LONG>& list) { return std::vector<LONG>(list.data, list.data + list.count); }
 
 // The ray straight down onto the point (x, y) of the plane z = 0, starting at height 10.
 inline Vector Above(Real x, Real y) { return Vector(x, y, 10); }
