@@ -19,7 +19,8 @@
 //   data are borrowed and must stay where they are between Init and the end of the stroke (no resize,
 //   no undo in between).
 // - Main thread only (the tool's mouse handler); one engine per stroke, created on the stack.
-// - Sequence: construct, set the settings, Init once, then any number of Intersect / ContractPoly.
+// - Sequence: construct, Init once, set the settings, then any number of Intersect / ContractPoly; the
+//   stroke drives this sequence and tidies up after it.
 #pragma once
 #include "ge_object.h"
 #include "ge_select.h"
@@ -41,12 +42,12 @@ public:
     // One level per polygon from the object's hidden-polygon selection; not 0 = hidden (never picked).
     Sel255 hiddenPolys;
 
-    // Settings, set by the tool before Init.
-    LONG placement = 3;     // 3: optimal position with fallbacks (the only policy)
-    LONG weighting = 1;     // 1 by area, 2 by corner angle, 4 by area with the error divided by the
-                            // summed area, anything else unweighted
-    LONG maxDeltaPolys = 10; // most survivors one contraction may change
-    Bool checkFlips = TRUE;  // refuse contractions that fold or flatten a survivor
+    // Settings, set by the tool before the first contraction.
+    LONG placement = 3;            // 3: optimal position with fallbacks (the only policy)
+    LONG weighting = 1;            // 1 by area, 2 by corner angle, 4 by area with the error divided by the
+                                   // summed area, anything else unweighted
+    LONG maxDeltaPolys = 10;       // most survivors one contraction may change
+    Bool checkFlips = TRUE;        // refuse contractions that fold or flatten a survivor
     Real boundaryWeight = 1000.0f; // weight of the border and seam constraint planes
     Real maxError = 100.0f;        // largest accepted error
 

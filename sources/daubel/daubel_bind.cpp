@@ -19,7 +19,9 @@ bool CornersInRange(const CPolygon* polys, LONG polyCount, LONG pointCount) {
 
 Daubel::Daubel() : touchedPolys(BaseSelect::Alloc()) {}
 
-Daubel::~Daubel() { BaseSelect::Free(touchedPolys); }
+Daubel::~Daubel() {
+    BaseSelect::Free(touchedPolys);
+}
 
 Bool Daubel::Init(PolygonObject* op) {
     assert(op);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 namespace {
-inline bool IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Vector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 } // namespace
 
 Bool Daubel::ContractPoly(LONG p, Real& err) {
@@ -34,8 +36,10 @@ Bool Daubel::ContractPoly(LONG p, Real& err) {
     UpdateNormalTag();
     UpdatePolyEbenen();
 
-    for (LONG i = 0; i < deadPolys.count; ++i) touchedPolys->Deselect(deadPolys[i]);
-    for (LONG i = 0; i < deltaPolys.count; ++i) touchedPolys->Select(deltaPolys[i]);
+    for (LONG i = 0; i < deadPolys.count; ++i)
+        touchedPolys->Deselect(deadPolys[i]);
+    for (LONG i = 0; i < deltaPolys.count; ++i)
+        touchedPolys->Select(deltaPolys[i]);
     touchedPolys->Deselect(p);
     obj->Message(MSG_UPDATE);
     return TRUE;

@@ -3,7 +3,9 @@
 
 namespace {
 // Products below this count as folded or flat; not a number counts as well.
-inline bool Below(Real x) { return !(LReal(x) >= 1e-7); }
+inline bool Below(Real x) {
+    return !(LReal(x) >= 1e-7);
+}
 
 // The corner normal at corner k of the polygon v[0..n-1]: (next - corner) x (prev - corner).
 inline Vector CornerNormal(const Vector* v, LONG n, LONG k) {
@@ -24,7 +26,8 @@ Bool Daubel::IsDegenerated(const Vector& n, const Vector& a, const Vector& b, co
     return CornerFails(v, 3, 1, first) || CornerFails(v, 3, 2, first);
 }
 
-Bool Daubel::IsDegenerated(const Vector& n, const Vector& a, const Vector& b, const Vector& c, const Vector& d) {
+Bool Daubel::IsDegenerated(const Vector& n, const Vector& a, const Vector& b, const Vector& c,
+                           const Vector& d) {
     const Vector v[4] = {a, b, c, d};
     Vector diagonal = Cross(c - a, d - b);
     if (Below(Dot(diagonal, n))) return TRUE;

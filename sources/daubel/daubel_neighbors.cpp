@@ -16,7 +16,8 @@ bool HasSide(const CPolygon& q, LONG i1, LONG i2) {
 } // namespace
 
 void Daubel::FillStructures(LONG p) {
-    for (Stack<LONG>& list : cornerPolys) list.Reset();
+    for (Stack<LONG>& list : cornerPolys)
+        list.Reset();
     deltaPolys.Reset();
     deadPolys.Reset();
     const CPolygon& P = polys[p];

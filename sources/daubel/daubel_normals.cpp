@@ -9,12 +9,15 @@ template <class Visit> void ForEachSelected(const BaseSelect* sel, Visit visit) 
     for (LONG seg = 0; seg < segments; ++seg) {
         LONG first, last;
         if (!sel->GetRange(seg, &first, &last)) continue;
-        for (LONG i = first; i <= last; ++i) visit(i);
+        for (LONG i = first; i <= last; ++i)
+            visit(i);
     }
 }
 
 // The tag's encoding of one unit-normal component, truncated toward zero.
-inline SWORD Encode(Real component) { return SWORD(LReal(component) * NORMALTAG_SCALE); }
+inline SWORD Encode(Real component) {
+    return SWORD(LReal(component) * NORMALTAG_SCALE);
+}
 } // namespace
 
 void Daubel::UpdateNormalTag() {
@@ -24,7 +27,8 @@ void Daubel::UpdateNormalTag() {
     BaseSelect* around = BaseSelect::Alloc();
     if (corners && around) {
         for (LONG i = 0; i < deltaPolys.count; ++i)
-            for (LONG slot = 0; slot < 4; ++slot) corners->Select(CornerAt(polys[deltaPolys[i]], slot));
+            for (LONG slot = 0; slot < 4; ++slot)
+                corners->Select(CornerAt(polys[deltaPolys[i]], slot));
         ForEachSelected(corners, [&](LONG point) {
             around->DeselectAll();
             Vector sum;

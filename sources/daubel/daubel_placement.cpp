@@ -5,13 +5,16 @@ namespace {
 const LONG kOptimalWithFallbacks = 3;
 const LONG kByAreaNormalised = 4;
 
-inline LReal ErrorAt(const Quadric& q, const LVector& v) { return q.evaluate(v.x, v.y, v.z); }
+inline LReal ErrorAt(const Quadric& q, const LVector& v) {
+    return q.evaluate(v.x, v.y, v.z);
+}
 
 // The fallback when the quadric has no unique optimum: P's centroid, beaten only by a strictly better
 // corner, then the best point of each edge, where later edges win ties. Returns the error at best.
 LReal PlaceOnPolygon(const Quadric& sum, const LVector* corner, LONG corners, LVector& best) {
     LVector centroid;
-    for (LONG k = 0; k < corners; ++k) centroid += corner[k];
+    for (LONG k = 0; k < corners; ++k)
+        centroid += corner[k];
     best = centroid * (corners == 3 ? 1.0 / 3.0 : 0.25);
     LReal err = ErrorAt(sum, best);
     for (LONG k = 0; k < corners; ++k) {
@@ -38,7 +41,8 @@ Real Daubel::ComputeTargetPlacement(LONG p, Vector& pos) {
     const CPolygon& P = polys[p];
     LONG corners = CornerCount(P);
     Quadric sum = cornerQuadrics[0];
-    for (LONG k = 1; k < corners; ++k) sum += cornerQuadrics[k];
+    for (LONG k = 1; k < corners; ++k)
+        sum += cornerQuadrics[k];
 
     LVector best;
     LReal err;
@@ -46,7 +50,8 @@ Real Daubel::ComputeTargetPlacement(LONG p, Vector& pos) {
         err = ErrorAt(sum, best);
     } else {
         LVector corner[4];
-        for (LONG k = 0; k < corners; ++k) corner[k] = LVector(points[CornerAt(P, k)]);
+        for (LONG k = 0; k < corners; ++k)
+            corner[k] = LVector(points[CornerAt(P, k)]);
         err = PlaceOnPolygon(sum, corner, corners, best);
     }
     if (weighting == kByAreaNormalised) err /= sum.area;

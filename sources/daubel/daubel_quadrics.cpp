@@ -4,16 +4,21 @@
 
 namespace {
 // Weightings whose face quadrics are scaled by the area and border planes by the squared edge length.
-inline bool ByArea(LONG weighting) { return weighting == 1 || weighting == 4; }
+inline bool ByArea(LONG weighting) {
+    return weighting == 1 || weighting == 4;
+}
 const LONG kByAngle = 2;
 const LReal kPi = 3.14159265358979323846;
 } // namespace
 
 Real Daubel::CalcVNew(LONG p, Vector& pos) {
-    for (Quadric& q : cornerQuadrics) q = Quadric();
+    for (Quadric& q : cornerQuadrics)
+        q = Quadric();
     CalcQuadrics(p, p);
-    for (LONG i = 0; i < deadPolys.count; ++i) CalcQuadrics(p, deadPolys[i]);
-    for (LONG i = 0; i < deltaPolys.count; ++i) CalcQuadrics(p, deltaPolys[i]);
+    for (LONG i = 0; i < deadPolys.count; ++i)
+        CalcQuadrics(p, deadPolys[i]);
+    for (LONG i = 0; i < deltaPolys.count; ++i)
+        CalcQuadrics(p, deltaPolys[i]);
     ConstrainBoundaries(p);
     return ComputeTargetPlacement(p, pos);
 }
@@ -46,8 +51,10 @@ void Daubel::CalcQuadrics(LONG p, LONG q) {
 
 void Daubel::ConstrainBoundaries(LONG p) {
     ConstrainBoundaries(p, p);
-    for (LONG i = 0; i < deadPolys.count; ++i) ConstrainBoundaries(p, deadPolys[i]);
-    for (LONG i = 0; i < deltaPolys.count; ++i) ConstrainBoundaries(p, deltaPolys[i]);
+    for (LONG i = 0; i < deadPolys.count; ++i)
+        ConstrainBoundaries(p, deadPolys[i]);
+    for (LONG i = 0; i < deltaPolys.count; ++i)
+        ConstrainBoundaries(p, deltaPolys[i]);
 }
 
 void Daubel::ConstrainBoundaries(LONG p, LONG q) {

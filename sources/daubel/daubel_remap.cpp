@@ -8,9 +8,11 @@ namespace {
 template <class T> void Rotate(T* values, LONG shift, LONG stride = 1) {
     assert(stride >= 1 && stride <= kNormalsPerCorner);
     T old[4 * kNormalsPerCorner];
-    for (LONG i = 0; i < 4 * stride; ++i) old[i] = values[i];
+    for (LONG i = 0; i < 4 * stride; ++i)
+        old[i] = values[i];
     for (LONG k = 0; k < 4; ++k)
-        for (LONG j = 0; j < stride; ++j) values[k * stride + j] = old[((k + shift) % 4) * stride + j];
+        for (LONG j = 0; j < stride; ++j)
+            values[k * stride + j] = old[((k + shift) % 4) * stride + j];
 }
 
 // The rotation that brings a quad's two equal neighbouring corners into the triangle slots c and d,
@@ -24,7 +26,8 @@ LONG TriangleShift(const CPolygon& q) {
 } // namespace
 
 void Daubel::DelDeadPolys() {
-    for (LONG i = 0; i < deadPolys.count; ++i) polys[deadPolys[i]] = CPolygon(0, 0, 0, 0);
+    for (LONG i = 0; i < deadPolys.count; ++i)
+        polys[deadPolys[i]] = CPolygon(0, 0, 0, 0);
 }
 
 void Daubel::RemapDeltaPolys(LONG p) {
@@ -61,5 +64,6 @@ void Daubel::RemapDeltaPolys(LONG p) {
 }
 
 void Daubel::UpdatePolyEbenen() {
-    for (LONG i = 0; i < deltaPolys.count; ++i) SetPickPlanes(deltaPolys[i]);
+    for (LONG i = 0; i < deltaPolys.count; ++i)
+        SetPickPlanes(deltaPolys[i]);
 }

@@ -40,7 +40,8 @@ void Daubel::UpdateUVW(LONG p, const Vector& pos) {
             }
             tag->Set(s, uvs);
         }
-        for (LONG i = 0; i < deadPolys.count; ++i) tag->Set(deadPolys[i], zero);
+        for (LONG i = 0; i < deadPolys.count; ++i)
+            tag->Set(deadPolys[i], zero);
         tag->Set(p, zero);
     }
 }
@@ -68,7 +69,8 @@ void Daubel::UpdateVertexMaps(LONG p) {
     for (LONG t = 0; t < vertexMaps.count; ++t) {
         Real* weights = vertexMaps[t];
         Real sum = 0;
-        for (LONG k = 0; k < corners; ++k) sum += weights[CornerAt(P, k)];
+        for (LONG k = 0; k < corners; ++k)
+            sum += weights[CornerAt(P, k)];
         weights[P.a] = corners == 3 ? sum * (1.0f / 3.0f) : sum * 0.25f;
     }
 }

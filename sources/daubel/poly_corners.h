@@ -7,29 +7,25 @@
 #include "ge_types.h"
 #include <cassert>
 
-inline bool IsDeadPoly(const CPolygon& q) { return q.a == q.b; }
-inline bool IsTrianglePoly(const CPolygon& q) { return q.c == q.d; }
+inline bool IsDeadPoly(const CPolygon& q) {
+    return q.a == q.b;
+}
+inline bool IsTrianglePoly(const CPolygon& q) {
+    return q.c == q.d;
+}
 // 3 for a triangle, 4 for a quad.
-inline LONG CornerCount(const CPolygon& q) { return IsTrianglePoly(q) ? 3 : 4; }
+inline LONG CornerCount(const CPolygon& q) {
+    return IsTrianglePoly(q) ? 3 : 4;
+}
 
 // Slot 0..3 is a, b, c, d.
-inline LONG CornerAt(const CPolygon& q, LONG slot) {
-    assert(slot >= 0 && slot < 4);
-    switch (slot) {
-    case 0: return q.a;
-    case 1: return q.b;
-    case 2: return q.c;
-    default: return q.d;
-    }
-}
 inline LONG& CornerAt(CPolygon& q, LONG slot) {
+    static LONG CPolygon::*const kSlots[4] = {&CPolygon::a, &CPolygon::b, &CPolygon::c, &CPolygon::d};
     assert(slot >= 0 && slot < 4);
-    switch (slot) {
-    case 0: return q.a;
-    case 1: return q.b;
-    case 2: return q.c;
-    default: return q.d;
-    }
+    return q.*kSlots[slot];
+}
+inline LONG CornerAt(const CPolygon& q, LONG slot) {
+    return CornerAt(const_cast<CPolygon&>(q), slot);
 }
 
 // TRUE when index is one of q's corners (three for a triangle, four for a quad).
@@ -41,13 +37,9 @@ inline bool HasCorner(const CPolygon& q, LONG index) {
 
 // The UVW of slot 0..3 (a, b, c, d) of one polygon's tag entry.
 inline Vector& UVAt(UVWStruct& uv, LONG slot) {
+    static Vector UVWStruct::*const kSlots[4] = {&UVWStruct::a, &UVWStruct::b, &UVWStruct::c, &UVWStruct::d};
     assert(slot >= 0 && slot < 4);
-    switch (slot) {
-    case 0: return uv.a;
-    case 1: return uv.b;
-    case 2: return uv.c;
-    default: return uv.d;
-    }
+    return uv.*kSlots[slot];
 }
 
 // Normal-tag data: per polygon, (x, y, z) for each corner slot a, b, c, d.

@@ -3,7 +3,9 @@
 
 namespace {
 // A coefficient inside [0, 1]; a value that is not a number is outside.
-inline bool InUnitRange(LReal x) { return x >= 0.0 && x <= 1.0; }
+inline bool InUnitRange(LReal x) {
+    return x >= 0.0 && x <= 1.0;
+}
 } // namespace
 
 void TriEbene::Set(const Vector& a, const Vector& b, const Vector& c) {

@@ -10,7 +10,8 @@ struct Coefficients {
     LReal u, v, w;
 };
 
-BaryCenter Solve(const LVector& a, const LVector& b, const LVector& c, const LVector& p, Bool* solved = nullptr) {
+BaryCenter Solve(const LVector& a, const LVector& b, const LVector& c, const LVector& p,
+                 Bool* solved = nullptr) {
     BaryCenter bc;
     Bool ok = bc.Init(a, b, c, p);
     if (solved) *solved = ok;

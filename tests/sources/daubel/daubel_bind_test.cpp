@@ -63,7 +63,8 @@ TEST_F(DaubelBindTest, CornerIndicesOutsideThePointArrayFailOnlyForLivePolygons)
         {"dead with garbage", {7, 7, -3, 99}, TRUE},
     };
     for (const Case& c : cases) {
-        PolygonObject* op = fixtures::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}, c.poly});
+        PolygonObject* op =
+            fixtures::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}, c.poly});
         ASSERT_NE(op, nullptr);
         Daubel engine;
         EXPECT_EQ(engine.Init(op), c.bound) << c.what;

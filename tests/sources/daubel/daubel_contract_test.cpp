@@ -17,12 +17,12 @@ TEST_F(DaubelContractTest, InnerQuadCollapsesIntoItsFirstCorner) {
     OwnGrid(4, 4);
     std::vector<CPolygon> expected = fixtures::Polygons(mesh);
     expected[5] = CPolygon(0, 0, 0, 0);
-    expected[1] = CPolygon(1, 2, 6, 6);    // shared c, d: already in triangle form
-    expected[6] = CPolygon(8, 13, 6, 6);   // shared d, a
-    expected[9] = CPolygon(17, 16, 6, 6);  // shared a, b
-    expected[4] = CPolygon(10, 5, 6, 6);   // shared b, c
-    expected[2] = CPolygon(2, 3, 8, 6);    // corner 7 only
-    expected[8] = CPolygon(10, 6, 16, 15); // corner 11 only
+    expected[1] = CPolygon(1, 2, 6, 6);     // shared c, d: already in triangle form
+    expected[6] = CPolygon(8, 13, 6, 6);    // shared d, a
+    expected[9] = CPolygon(17, 16, 6, 6);   // shared a, b
+    expected[4] = CPolygon(10, 5, 6, 6);    // shared b, c
+    expected[2] = CPolygon(2, 3, 8, 6);     // corner 7 only
+    expected[8] = CPolygon(10, 6, 16, 15);  // corner 11 only
     expected[10] = CPolygon(6, 13, 18, 17); // corner 12 only
     std::vector<Vector> points = fixtures::Points(mesh);
     points[6] = Vector(1.5f, 1.5f, 0);
@@ -64,7 +64,8 @@ TEST_F(DaubelContractTest, InnerTriangleEmptiesItsEdgeNeighbours) {
     Real err;
     ASSERT_TRUE(engine.ContractPoly(10, err));
     EXPECT_EQ(fixtures::Indices(engine.touchedPolys), (List{0, 1, 2, 5, 8, 12, 18, 20, 21}));
-    for (LONG dead : {3, 10, 11, 13}) EXPECT_EQ(mesh->GetPolygonR()[dead], CPolygon(0, 0, 0, 0)) << dead;
+    for (LONG dead : {3, 10, 11, 13})
+        EXPECT_EQ(mesh->GetPolygonR()[dead], CPolygon(0, 0, 0, 0)) << dead;
     EXPECT_EQ(mesh->GetPolygonR()[12], CPolygon(6, 8, 13)) << "corner 7 rewired to the kept point 6";
     EXPECT_FALSE(engine.ContractPoly(10, err)) << "an emptied polygon cannot be contracted again";
     EXPECT_FALSE(engine.ContractPoly(-1, err)) << "nothing hit";
@@ -174,7 +175,8 @@ TEST_F(DaubelContractTest, QuadOnTwoDiagonalCornersIsRefusedByTheFlipCheck) {
 
 // Triangle 1 hangs on P's corner b; moving that corner to P's centre turns it over.
 TEST_F(DaubelContractTest, FoldingSurvivorIsRefusedByTheFlipCheck) {
-    const std::vector<Vector> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {1.1f, 0.2f, 0}};
+    const std::vector<Vector> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                        {0, 1, 0}, {2, 0, 0}, {1.1f, 0.2f, 0}};
     const std::vector<CPolygon> polys = {{0, 1, 2, 3}, {1, 4, 5}};
     for (Bool checkFlips : {TRUE, FALSE}) {
         OwnMesh(points, polys);
@@ -207,7 +209,8 @@ TEST_F(DaubelContractTest, DegeneracyTests) {
         {"too small", up, {0, 0, 0}, {1e-4f, 0, 0}, {0, 1e-4f, 0}, TRUE},
         {"not a number", up, {0, 0, 0}, {nan, 0, 0}, {0, 1, 0}, TRUE},
     };
-    for (const Triangle& t : triangles) EXPECT_EQ(Daubel::IsDegenerated(t.n, t.a, t.b, t.c), t.degenerated) << t.what;
+    for (const Triangle& t : triangles)
+        EXPECT_EQ(Daubel::IsDegenerated(t.n, t.a, t.b, t.c), t.degenerated) << t.what;
 
     struct Quad {
         const char* what;
@@ -221,7 +224,8 @@ TEST_F(DaubelContractTest, DegeneracyTests) {
         {"two equal corners", up, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, TRUE},
         {"bow tie", up, {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, TRUE},
     };
-    for (const Quad& q : quads) EXPECT_EQ(Daubel::IsDegenerated(q.n, q.a, q.b, q.c, q.d), q.degenerated) << q.what;
+    for (const Quad& q : quads)
+        EXPECT_EQ(Daubel::IsDegenerated(q.n, q.a, q.b, q.c, q.d), q.degenerated) << q.what;
 }
 
 // The survivor test turns a quad that loses a side into the triangle of its other two corners and pos.
@@ -229,7 +233,8 @@ TEST_F(DaubelContractTest, SurvivorTestUsesTheSurvivorsNewShape) {
     OwnGrid(3, 3);
     Daubel engine;
     ASSERT_TRUE(engine.Init(mesh));
-    // P = quad 4 (5, 6, 10, 9); quad 1 (1, 2, 6, 5) loses its side 6-5, quad 0 (0, 1, 5, 4) keeps four corners.
+    // P = quad 4 (5, 6, 10, 9); quad 1 (1, 2, 6, 5) loses its side 6-5, quad 0 (0, 1, 5, 4) keeps four
+    // corners.
     EXPECT_FALSE(engine.IsDegenerated(4, Vector(1.5f, 1.5f, 0), 1));
     EXPECT_FALSE(engine.IsDegenerated(4, Vector(1.5f, 1.5f, 0), 0));
     // Below quad 1's other side the triangle (2, 1, pos) turns over; quad 0 folds beyond its corner 0.

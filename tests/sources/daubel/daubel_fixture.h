@@ -52,10 +52,14 @@ protected:
     PolygonObject* mesh = nullptr;
 };
 
-inline std::vector<LONG> Items(const Stack<LONG>& list) { return std::vector<LONG>(list.data, list.data + list.count); }
+inline std::vector<LONG> Items(const Stack<LONG>& list) {
+    return std::vector<LONG>(list.data, list.data + list.count);
+}
 
 // The ray straight down onto the point (x, y) of the plane z = 0, starting at height 10.
-inline Vector Above(Real x, Real y) { return Vector(x, y, 10); }
+inline Vector Above(Real x, Real y) {
+    return Vector(x, y, 10);
+}
 const Vector kDown(0, 0, -1);
 
 } // namespace daubel_test

@@ -36,8 +36,20 @@ TEST_F(DaubelNeighborsTest, InnerTriangleKillsItsThreeEdgeNeighbours) {
 TEST_F(DaubelNeighborsTest, SharedCornerCountsDecideSurvival) {
     // 0: P; 1: quad sharing three corners; 2: triangle sharing two; 3: quad sharing the diagonal
     // corners 0 and 2; 4: hidden triangle sharing one; 5: dead polygon on P's corners; 6: unrelated.
-    OwnMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, -1, 0}, {-1, 1, 0}, {2, 0, 0},
-             {2, -1, 0}, {5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {5, 6, 0}},
+    OwnMesh({{0, 0, 0},
+             {1, 0, 0},
+             {1, 1, 0},
+             {0, 1, 0},
+             {2, 1, 0},
+             {0, 2, 0},
+             {1, -1, 0},
+             {-1, 1, 0},
+             {2, 0, 0},
+             {2, -1, 0},
+             {5, 5, 0},
+             {6, 5, 0},
+             {6, 6, 0},
+             {5, 6, 0}},
             {{0, 1, 2, 3}, {0, 1, 2, 4}, {2, 3, 5}, {0, 6, 2, 7}, {1, 8, 9}, {1, 1, 2, 3}, {10, 11, 12, 13}});
     mesh->GetPolygonH()->Select(4);
     Daubel engine;
@@ -65,7 +77,8 @@ TEST_F(DaubelNeighborsTest, FindIdxGivesTheFirstSlot) {
         {{5, 6, 7, 8}, 5, 0}, {{5, 6, 7, 8}, 8, 3}, {{5, 6, 7}, 7, 2},
         {{5, 6, 7}, 9, -1},   {{0, 0, 0, 0}, 0, 0}, {{4, 3, 4, 2}, 4, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(Daubel::FindIdx(c.poly, c.index), c.slot) << c.poly << " " << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(Daubel::FindIdx(c.poly, c.index), c.slot) << c.poly << " " << c.index;
 }
 
 TEST_F(DaubelNeighborsTest, EdgeNeighboursAreTheFirstTwoLiveHolders) {
@@ -76,10 +89,10 @@ TEST_F(DaubelNeighborsTest, EdgeNeighboursAreTheFirstTwoLiveHolders) {
         LONG i1, i2, first, second;
     };
     const Case cases[] = {
-        {0, 1, 0, -1},  // border edge
-        {5, 6, 1, 4},   // inner edge, as (a, b) of quad 4
-        {6, 5, 1, 4},   // the other direction
-        {9, 5, 3, 4},   // the closing side d-a of quad 4
+        {0, 1, 0, -1},   // border edge
+        {5, 6, 1, 4},    // inner edge, as (a, b) of quad 4
+        {6, 5, 1, 4},    // the other direction
+        {9, 5, 3, 4},    // the closing side d-a of quad 4
         {5, 10, -1, -1}, // a diagonal is no side
     };
     for (const Case& c : cases) {

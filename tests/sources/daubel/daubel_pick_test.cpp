@@ -35,8 +35,9 @@ TEST_F(DaubelPickTest, HitsBehindTheOriginCountOnlyInOrthographicViews) {
 
 TEST_F(DaubelPickTest, TiesGoToTheLowestIndex) {
     // Four unit quads of a 2 x 2 grid and a copy of quad 3 at index 4 in the same place.
-    OwnMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}},
-            {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}, {4, 5, 8, 7}});
+    OwnMesh(
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}},
+        {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}, {4, 5, 8, 7}});
     Daubel engine;
     ASSERT_TRUE(engine.Init(mesh));
     struct Case {
@@ -44,15 +45,16 @@ TEST_F(DaubelPickTest, TiesGoToTheLowestIndex) {
         LONG expected;
     };
     const Case cases[] = {
-        {1.5f, 1.5f, 3},   // the duplicate at index 4 loses
-        {1, 0.5f, 0},      // the edge between quads 0 and 1
-        {0.5f, 1, 0},      // the edge between quads 0 and 2
-        {1, 1, 0},         // the corner all four share
-        {1.5f, 1, 1},      // the edge between quads 1 and 3
-        {0.5f, 0.5f, 0},   // quad 0's own diagonal a-c
-        {2, 2, 3},         // an outer corner
+        {1.5f, 1.5f, 3}, // the duplicate at index 4 loses
+        {1, 0.5f, 0},    // the edge between quads 0 and 1
+        {0.5f, 1, 0},    // the edge between quads 0 and 2
+        {1, 1, 0},       // the corner all four share
+        {1.5f, 1, 1},    // the edge between quads 1 and 3
+        {0.5f, 0.5f, 0}, // quad 0's own diagonal a-c
+        {2, 2, 3},       // an outer corner
     };
-    for (const Case& c : cases) EXPECT_EQ(engine.Intersect(Above(c.x, c.y), kDown, FALSE), c.expected) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(engine.Intersect(Above(c.x, c.y), kDown, FALSE), c.expected) << c.x << "," << c.y;
 }
 
 TEST_F(DaubelPickTest, HiddenAndDeadPolygonsAreSkipped) {
@@ -104,7 +106,8 @@ TEST_F(DaubelPickTest, TranslatedObjectPicksTheSamePolygon) {
     const Vector shifts[] = {{0, 0, 0}, {10, 20, 30}, {-0.5f, -0.5f, -1}, {1000, -2000, 500}};
     for (const Vector& shift : shifts) {
         std::vector<Vector> moved;
-        for (const Vector& p : points) moved.push_back(p + shift);
+        for (const Vector& p : points)
+            moved.push_back(p + shift);
         PolygonObject* op = fixtures::MakeMesh(moved, polys);
         ASSERT_NE(op, nullptr);
         Daubel engine;

@@ -81,10 +81,10 @@ TEST_F(DaubelPlacementTest, WeightingDecidesTheError) {
         Real err;
     };
     const Case cases[] = {
-        {1, 8 * 1000.0f * 4},        // border planes times the squared edge length 4
-        {3, 8 * 1000.0f},            // unweighted
-        {5, 8 * 1000.0f},            // unknown: unweighted
-        {2, 8 * 1000.0f},            // by corner angle: the border planes are not scaled
+        {1, 8 * 1000.0f * 4},         // border planes times the squared edge length 4
+        {3, 8 * 1000.0f},             // unweighted
+        {5, 8 * 1000.0f},             // unknown: unweighted
+        {2, 8 * 1000.0f},             // by corner angle: the border planes are not scaled
         {4, 8 * 1000.0f * 4 / 24.0f}, // divided by the summed area: 4 corners x 4, plus 8 border planes x 1
     };
     for (const Case& c : cases) {

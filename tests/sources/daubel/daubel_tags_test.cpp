@@ -10,7 +10,9 @@ class DaubelTagsTest : public DaubelTest {};
 
 typedef std::vector<LONG> List;
 
-Vector UV(Real u, Real v) { return Vector(u, v, 0); }
+Vector UV(Real u, Real v) {
+    return Vector(u, v, 0);
+}
 
 // Inner quad 5 of a 4 x 4 grid (points 6, 7, 12, 11) with UVs (i/4, j/4), and a seam at column 2: the
 // quads of columns 2 and 3 carry u + 1. The contracted point lands on the centroid, whose UV is
@@ -36,7 +38,8 @@ TEST_F(DaubelTagsTest, UVsFollowTheContractionButKeepSeams) {
     Real err;
     ASSERT_TRUE(engine.ContractPoly(5, err));
     std::vector<UVWStruct> got = fixtures::UVs(tag);
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "polygon " << i;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << "polygon " << i;
 }
 
 // The unit square at z = 1 with UVs (0,0), (1,0), (1,1), (0,1), contracted to its centroid.
@@ -67,7 +70,8 @@ TEST_F(DaubelTagsTest, DeadPolygonsLoseTheirUVs) {
     Real err;
     ASSERT_TRUE(engine.ContractPoly(10, err));
     std::vector<UVWStruct> got = fixtures::UVs(tag);
-    for (LONG dead : {3, 10, 11, 13}) EXPECT_EQ(got[size_t(dead)], UVWStruct()) << dead;
+    for (LONG dead : {3, 10, 11, 13})
+        EXPECT_EQ(got[size_t(dead)], UVWStruct()) << dead;
     // Triangle 2 (1, 2, 7) held P's corner b and triangle 0 (0, 1, 6) its corner a, both in slot c: both
     // now carry the contracted point's one UV.
     EXPECT_EQ(got[2].c, got[0].c);
@@ -93,8 +97,10 @@ TEST_F(DaubelTagsTest, KeptPointIsSelectedByMajority) {
     };
     for (const Case& c : cases) {
         OwnMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {c.poly});
-        BaseSelect* first = fixtures::AddSelectionTag(mesh, Tpointselection, "first", c.selected)->GetBaseSelect();
-        BaseSelect* second = fixtures::AddSelectionTag(mesh, Tpointselection, "second", c.selected)->GetBaseSelect();
+        BaseSelect* first =
+            fixtures::AddSelectionTag(mesh, Tpointselection, "first", c.selected)->GetBaseSelect();
+        BaseSelect* second =
+            fixtures::AddSelectionTag(mesh, Tpointselection, "second", c.selected)->GetBaseSelect();
         Daubel engine;
         ASSERT_TRUE(engine.Init(mesh));
         engine.UpdatePointSel(0);
@@ -136,7 +142,8 @@ TEST_F(DaubelTagsTest, QuadsThatLoseASideTurnTheirCornerData) {
     OwnGrid(4, 4);
     UVWTag* uvw = fixtures::AddGridUVs(mesh, 4, 4, 4);
     SWORD* normals = TagData<SWORD>(Tnormal);
-    for (LONG i = 0; i < 12 * mesh->GetPolygonCount(); ++i) normals[i] = SWORD(i);
+    for (LONG i = 0; i < 12 * mesh->GetPolygonCount(); ++i)
+        normals[i] = SWORD(i);
     const std::vector<UVWStruct> uvs = fixtures::UVs(uvw);
 
     Daubel engine;
@@ -190,7 +197,8 @@ TEST_F(DaubelTagsTest, EmptiedPolygonsAreNotRewired) {
 TEST_F(DaubelTagsTest, NormalTagIsRecomputedAroundTheNewPoint) {
     OwnGrid(3, 3);
     SWORD* normals = TagData<SWORD>(Tnormal);
-    for (LONG i = 0; i < 12 * 9; ++i) normals[i] = 7;
+    for (LONG i = 0; i < 12 * 9; ++i)
+        normals[i] = 7;
     Daubel engine;
     ASSERT_TRUE(engine.Init(mesh));
     Real err;
@@ -226,13 +234,16 @@ TEST_F(DaubelTagsTest, NormalTagValuesAreSummedNormalisedAndTruncated) {
     for (const Case& c : cases) {
         OwnMesh(points, c.polys);
         SWORD* normals = TagData<SWORD>(Tnormal);
-        for (size_t i = 0; i < 12 * c.polys.size(); ++i) normals[i] = 7;
+        for (size_t i = 0; i < 12 * c.polys.size(); ++i)
+            normals[i] = 7;
         Daubel engine;
         ASSERT_TRUE(engine.Init(mesh));
         engine.deltaPolys.Add(1);
         engine.UpdateNormalTag();
         auto expectAt = [&](LONG poly, LONG slot, const SWORD* value) {
-            for (LONG k = 0; k < 3; ++k) EXPECT_EQ(normals[12 * poly + 3 * slot + k], value[k]) << c.what << " " << poly << "." << slot;
+            for (LONG k = 0; k < 3; ++k)
+                EXPECT_EQ(normals[12 * poly + 3 * slot + k], value[k])
+                    << c.what << " " << poly << "." << slot;
         };
         expectAt(0, 0, c.atZero);
         expectAt(1, 0, c.atZero);
@@ -252,7 +263,8 @@ TEST_F(DaubelTagsTest, NormalTagValuesAreSummedNormalisedAndTruncated) {
 TEST_F(DaubelTagsTest, NormalTagIsLeftAloneWhenItCannotBeUpdated) {
     OwnGrid(2, 1);
     SWORD* normals = TagData<SWORD>(Tnormal);
-    for (LONG i = 0; i < 24; ++i) normals[i] = 7;
+    for (LONG i = 0; i < 24; ++i)
+        normals[i] = 7;
     Daubel engine;
     ASSERT_TRUE(engine.Init(mesh));
     engine.FillStructures(0);
@@ -260,7 +272,8 @@ TEST_F(DaubelTagsTest, NormalTagIsLeftAloneWhenItCannotBeUpdated) {
         host::test::FailNthAllocation(k);
         engine.UpdateNormalTag();
         host::test::ResetAllocationFaults();
-        for (LONG i = 0; i < 24; ++i) EXPECT_EQ(normals[i], 7) << "allocation " << k;
+        for (LONG i = 0; i < 24; ++i)
+            EXPECT_EQ(normals[i], 7) << "allocation " << k;
     }
 }
 
@@ -272,7 +285,8 @@ TEST_F(DaubelTagsTest, TagsSizedForAnotherObjectAreIgnored) {
     normalTag->Remove();
     mesh->InsertTag(normalTag);
     SWORD* normals = static_cast<SWORD*>(normalTag->GetDataAddressW());
-    for (LONG i = 0; i < 36; ++i) normals[i] = 7;
+    for (LONG i = 0; i < 36; ++i)
+        normals[i] = 7;
     BaseObject* free = other;
     BaseObject::Free(free);
 
@@ -281,7 +295,8 @@ TEST_F(DaubelTagsTest, TagsSizedForAnotherObjectAreIgnored) {
     ASSERT_TRUE(engine.Init(mesh));
     Real err;
     ASSERT_TRUE(engine.ContractPoly(0, err));
-    for (LONG i = 0; i < 36; ++i) EXPECT_EQ(normals[i], 7);
+    for (LONG i = 0; i < 36; ++i)
+        EXPECT_EQ(normals[i], 7);
 }
 
 } // namespace
