@@ -188,8 +188,8 @@ public:
 private:
     // Files every non-empty polygon under its distinct corners, each list reserved to its final size.
     Bool BuildFaceLists();
+    // Rotates face f's UVWs and normal values: new corner i takes old corner from[i].
     void RotateTagsToTriangle(LONG f, const LONG from[4]);
-    void StoreStep();
 
     Bool bound = FALSE;
     Bool contractionLost = FALSE; // a face list could not grow during the contraction in progress
