@@ -8,12 +8,11 @@ namespace {
 // that has r beside it wins, the side towards the next corner before the one towards the previous.
 Bool FindPairSide(const LONG c[4], LONG n, LONG k, LONG r, const UVWStruct* uvs, const Vector& uvK,
                   const Vector& uvR, LONG* kc, LONG* rc) {
-    UVWStruct uv = uvs ? *uvs : UVWStruct();
     for (LONG m = 0; m < n; ++m) {
-        if (c[m] != k || (uvs && !UVMatch(Corner(uv, m), uvK))) continue;
+        if (c[m] != k || (uvs && !UVMatch(Corner(*uvs, m), uvK))) continue;
         const LONG sides[2] = {(m + 1) % n, (m + n - 1) % n};
         for (LONG s : sides) {
-            if (c[s] != r || (uvs && !UVMatch(Corner(uv, s), uvR))) continue;
+            if (c[s] != r || (uvs && !UVMatch(Corner(*uvs, s), uvR))) continue;
             *kc = m;
             *rc = s;
             return TRUE;
@@ -23,7 +22,7 @@ Bool FindPairSide(const LONG c[4], LONG n, LONG k, LONG r, const UVWStruct* uvs,
 }
 
 // The first corner on point p whose UV matches uvP, or -1.
-LONG MatchingCorner(const LONG c[4], LONG n, LONG p, UVWStruct& uv, const Vector& uvP) {
+LONG MatchingCorner(const LONG c[4], LONG n, LONG p, const UVWStruct& uv, const Vector& uvP) {
     for (LONG m = 0; m < n; ++m)
         if (c[m] == p && UVMatch(Corner(uv, m), uvP)) return m;
     return -1;
@@ -81,7 +80,7 @@ void QModel::KonvertUVW(const PairContraction& pair, UVWTag* tag) {
     };
     // The merged corner's UV interpolated in a face's triangle (a triangle's own corners; for a quad the
     // pair's side and the midpoint of the two other corners); answers twice that triangle's area.
-    auto interpolate = [&](const LONG c[4], LONG n, UVWStruct& uv, LONG kc, LONG rc, Vector* out) {
+    auto interpolate = [&](const LONG c[4], LONG n, const UVWStruct& uv, LONG kc, LONG rc, Vector* out) {
         LVector T[3];
         Vector U[3];
         if (n == 3) {
