@@ -3,6 +3,8 @@
 #include "fixtures/reduction_meshes.h"
 #include "fixtures/scene_fixtures.h"
 #include "support/host_test.h"
+#include "sources/reduction/polygon_corners.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -230,4 +232,47 @@ TEST_F(ModelUVTest, EveryUVWTagIsKept) {
     m.UpdatePreContract(pair);
     ExpectUV(UV(static_cast<UVWTag*>(mesh.obj->GetTag(Tuvw)), 0).c, 1.5f, 1);
     ExpectUV(UV(second, 0).c, 0.75f, 0.5f);
+}
+
+// On the sphere with four rings, k = ring 2 and r = ring 3 of the seam meridian, merged halfway: every
+// face keeps u = 0 or u = 1 at the merged corner, by the side it lies on; the point selection and the
+// height blend halfway.
+TEST_F(ModelUVTest, SpherePairOnTheSeamKeepsBothSidesAndBlendsItsTags) {
+    redfix::Mesh mesh(redfix::MakeUVSphere(8, 4));
+    UVWTag* tag = static_cast<UVWTag*>(mesh.obj->GetTag(Tuvw));
+    VariableTag* height = static_cast<VariableTag*>(mesh.obj->GetTag(Tvertexmap));
+    SelectionTag* north = static_cast<SelectionTag*>(mesh.obj->GetTag(Tpointselection));
+    QModel m;
+    ASSERT_TRUE(mesh.Bind(m));
+    const LONG k = redfix::SpherePoint(8, 2, 0), r = redfix::SpherePoint(8, 3, 0);
+    PairContraction pair;
+    ASSERT_TRUE(modelcheck::Contract(m, pair, k, r, (m.points[k] + m.points[r]) * 0.5));
+    LONG left = 0, right = 0;
+    for (LONG f = 0; f < m.polyCount; ++f) {
+        const CPolygon& p = m.polys[f];
+        if (p.a == p.b) continue;
+        LONG c[4];
+        const LONG n = PolyCorners(p, c);
+        UVWStruct uv = UV(tag, f);
+        Real others = 0; // the u of the face's other corners tells its side
+        LONG at = -1;
+        for (LONG j = 0; j < n; ++j) {
+            if (c[j] == k) {
+                at = j;
+            } else {
+                others = std::max(others, Corner(uv, j).x);
+            }
+        }
+        if (at < 0) continue;
+        const bool onRight = others > 0.5f;
+        EXPECT_EQ(Corner(uv, at).x, onRight ? 1.0f : 0.0f) << "polygon " << f;
+        (onRight ? right : left)++;
+        EXPECT_NEAR(Corner(uv, at).y, 0.5f, 1e-6) << "polygon " << f;
+    }
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(right, 3);
+    EXPECT_EQ(m.pointSelTags[0].levels[k], 127);
+    EXPECT_NEAR(redfix::VertexValues(height)[size_t(k)], 0.5f, 1e-6);
+    m.WriteTags();
+    EXPECT_TRUE(north->GetBaseSelect()->IsSelected(k)); // 127 is written back as selected
 }
