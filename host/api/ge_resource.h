@@ -1,4 +1,4 @@
-// The module's resource directory and the plug-in path.
+// The module's resource directory: string table and dialog layouts.
 #pragma once
 #include "ge_string.h"
 
@@ -8,7 +8,8 @@ class Filename;
 class GeResource {
 public:
     // Init() = Init(GeGetPluginPath()). Loads <dir>/res/strings.txt and every <dir>/res/dialogs/<id>.dlg;
-    // TRUE when strings.txt exists and every file parses. A second Init replaces the first.
+    // TRUE when strings.txt exists and every file parses (formats in res/README.md; choice: texts are
+    // ASCII). A second Init replaces the first; choice: a failed Init leaves nothing loaded.
     Bool Init();
     Bool Init(const Filename& moduleDir);
     void Free();

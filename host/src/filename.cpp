@@ -39,9 +39,7 @@ Filename operator+(const Filename& dir, const String& component) {
     std::string left = dir.GetString().Std();
     std::string right = component.Std();
     if (left.empty()) return Filename(String(right));
-    while (left.size() > 1 && left.back() == '/') left.pop_back();
-    if (left == "/") left.clear(); // the root: "/" + "x" gives "/x"
-    else if (!left.empty() && left.back() == '/') left.pop_back();
+    while (!left.empty() && left.back() == '/') left.pop_back(); // the root "/" becomes "", giving "/x"
     size_t skip = 0;
     while (skip < right.size() && right[skip] == '/') ++skip;
     return Filename(String(left + "/" + right.substr(skip)));

@@ -35,9 +35,10 @@ namespace {
 // Digits of |v| with exactly nnk digits after the point, rounded half away from zero. The exact
 // decimal expansion of the double is rounded as a digit string, so ties are real ties.
 std::string FixedDigits(double magnitude, int nnk) {
-    static const int kExact = 1100; // enough for the exact expansion of any double used here
-    std::string s(size_t(kExact + 330), '\0');
-    int n = std::snprintf(&s[0], s.size(), "%.*f", kExact, magnitude);
+    // A double's exact expansion ends within 1075 digits after the point; one more digit decides rounding.
+    int exact = nnk < 1100 ? 1100 : nnk + 1;
+    std::string s(size_t(exact + 330), '\0');
+    int n = std::snprintf(&s[0], s.size(), "%.*f", exact, magnitude);
     s.resize(size_t(n));
     size_t point = s.find('.');
     std::string intPart = s.substr(0, point);

@@ -1,0 +1,159 @@
+#include "registry.h"
+#include "ge_filename.h"
+#include "ge_memory.h"
+#include "runtime.h"
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace host {
+namespace {
+std::vector<app::Registration> records;
+std::map<LONG, BaseContainer> toolSettings;
+std::set<LONG> refused;
+
+Bool IconExists(const String& iconFile) {
+    if (!iconFile.Content()) return FALSE;
+    std::error_code ignored;
+    return std::filesystem::is_regular_file((GeGetPluginPath() + "res" + iconFile).GetString().Std(),
+                                            ignored);
+}
+
+Bool IsRegistered(LONG id) {
+    for (const app::Registration& r : records)
+        if (r.id == id) return TRUE;
+    return FALSE;
+}
+
+// Logs the call and decides it. Choice: refused when the object is null, the id is taken or refusal is
+// injected; the caller destroys a refused object.
+Bool Decide(const app::Registration& r, bool hasObject) {
+    AssertMainThread("plug-in registration");
+    Bool accepted = hasObject && !IsRegistered(r.id) && !refused.count(r.id);
+    Record("register", std::string(app::PluginKindName(r.kind)) + " " + r.name.Std(), {r.id, accepted});
+    return accepted;
+}
+
+void ResetRegistry() {
+    app::DestroyRegistered();
+    refused.clear();
+}
+const bool registered = AddResetHook(ResetRegistry);
+} // namespace
+
+namespace app {
+const char* PluginKindName(PluginKind kind) {
+    switch (kind) {
+    case PluginKind::COMMAND:
+        return "command";
+    case PluginKind::TOOL:
+        return "tool";
+    case PluginKind::SHADER:
+        return "shader";
+    }
+    return "?";
+}
+
+const std::vector<Registration>& Registered() {
+    return records;
+}
+
+CommandData* FindCommand(LONG id) {
+    for (const Registration& r : records)
+        if (r.id == id && r.kind == PluginKind::COMMAND) return r.command;
+    return nullptr;
+}
+
+ToolData* FindTool(LONG id) {
+    for (const Registration& r : records)
+        if (r.id == id && r.kind == PluginKind::TOOL) return r.tool;
+    return nullptr;
+}
+
+DataAllocator FindShaderAlloc(LONG id) {
+    for (const Registration& r : records)
+        if (r.id == id && r.kind == PluginKind::SHADER) return r.alloc;
+    return nullptr;
+}
+
+BaseContainer* ToolSettings(LONG id) {
+    auto it = toolSettings.find(id);
+    return it == toolSettings.end() ? nullptr : &it->second;
+}
+
+void DestroyRegistered() {
+    // Taken out first, so a destructor that looks the registry up finds nothing half-destroyed.
+    std::vector<Registration> doomed;
+    doomed.swap(records);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        gDelete(it->command);
+        gDelete(it->tool);
+    }
+    toolSettings.clear();
+}
+} // namespace app
+
+namespace test {
+void RefuseRegistration(LONG id) {
+    refused.insert(id);
+}
+} // namespace test
+} // namespace host
+
+using host::app::PluginKind;
+using host::app::Registration;
+
+Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String& iconFile, const String& help,
+                           CommandData* dat) {
+    Registration r;
+    r.kind = PluginKind::COMMAND;
+    r.id = id;
+    r.name = name;
+    r.info = info;
+    r.iconFile = iconFile;
+    r.help = help;
+    r.command = dat;
+    if (!host::Decide(r, dat != nullptr)) {
+        gDelete(dat);
+        return FALSE;
+    }
+    r.iconLoaded = host::IconExists(iconFile);
+    host::records.push_back(r);
+    return TRUE;
+}
+
+Bool RegisterToolPlugin(LONG id, const String& name, LONG info, const String& iconFile, const String& help,
+                        ToolData* dat) {
+    Registration r;
+    r.kind = PluginKind::TOOL;
+    r.id = id;
+    r.name = name;
+    r.info = info;
+    r.iconFile = iconFile;
+    r.help = help;
+    r.tool = dat;
+    if (!host::Decide(r, dat != nullptr)) {
+        gDelete(dat);
+        return FALSE;
+    }
+    r.iconLoaded = host::IconExists(iconFile);
+    host::records.push_back(r);
+    host::toolSettings[id] = BaseContainer();
+    return TRUE;
+}
+
+Bool RegisterShaderPlugin(LONG id, const String& name, LONG info, DataAllocator alloc,
+                          const String& description, LONG diskLevel, void* priv) {
+    Registration r;
+    r.kind = PluginKind::SHADER;
+    r.id = id;
+    r.name = name;
+    r.info = info;
+    r.description = description;
+    r.diskLevel = diskLevel;
+    r.priv = priv;
+    r.alloc = alloc;
+    if (!host::Decide(r, alloc != nullptr)) return FALSE;
+    host::records.push_back(r);
+    return TRUE;
+}
