@@ -1,7 +1,10 @@
-#include "memory.h"
+#include "support/host_test.h"
 #include "sources/baker/NMRaySet.h"
 #include <cmath>
 #include <gtest/gtest.h>
+
+class RaySetTest : public HostTest {};
+class StochasticRaysTest : public HostTest {};
 
 namespace {
 Stack<NMRay> FixedSet(LONG density, Real exponent) {
@@ -11,13 +14,13 @@ Stack<NMRay> FixedSet(LONG density, Real exponent) {
 }
 } // namespace
 
-TEST(RaySet, SizesFollowFourKSquaredPlusFive) {
+TEST_F(RaySetTest, SizesFollowFourKSquaredPlusFive) {
     const LONG densities[][2] = {{-2, 5}, {0, 5}, {1, 9}, {3, 41}, {6, 149}};
     for (const auto& d : densities)
         EXPECT_EQ(FixedSet(d[0], 1.0f).count, d[1]) << "density " << d[0];
 }
 
-TEST(RaySet, FirstRayAndItsMirrorsForDensityOne) {
+TEST_F(RaySetTest, FirstRayAndItsMirrorsForDensityOne) {
     Stack<NMRay> rays = FixedSet(1, 1.0f);
     const double a = std::sqrt(6.0) / 4;
     const LVector want[9] = {LVector(a, a, 0.5),  LVector(a, -a, 0.5), LVector(-a, a, 0.5),
@@ -32,7 +35,7 @@ TEST(RaySet, FirstRayAndItsMirrorsForDensityOne) {
     }
 }
 
-TEST(RaySet, QuadrantsMirrorEachOtherAndCoverTheHemisphereEvenly) {
+TEST_F(RaySetTest, QuadrantsMirrorEachOtherAndCoverTheHemisphereEvenly) {
     const LONG k = 4;
     Stack<NMRay> rays = FixedSet(k, 1.0f);
     const LONG n = k * k;
@@ -56,7 +59,7 @@ TEST(RaySet, QuadrantsMirrorEachOtherAndCoverTheHemisphereEvenly) {
             EXPECT_NEAR(rays[i * k + j].dir.z, (i + 1) / 5.0, 1e-15);
 }
 
-TEST(RaySet, WeightsFollowTheExponent) {
+TEST_F(RaySetTest, WeightsFollowTheExponent) {
     struct Case {
         double z;
         Real exponent;
@@ -72,15 +75,14 @@ TEST(RaySet, WeightsFollowTheExponent) {
     EXPECT_DOUBLE_EQ(rays[4].weight, 0.0);
 }
 
-TEST(RaySet, ReservationFailureFails) {
+TEST_F(RaySetTest, ReservationFailureFails) {
     Stack<NMRay> rays;
     host::test::FailNthAllocation(1);
     EXPECT_FALSE(NMCalcRays(rays, 6, 1.0f));
-    host::test::ResetAllocationFaults();
     EXPECT_EQ(rays.count, 0);
 }
 
-TEST(StochasticRays, RedrawsEveryRayAsAUnitHemisphereDirection) {
+TEST_F(StochasticRaysTest, RedrawsEveryRayAsAUnitHemisphereDirection) {
     Stack<NMRay> rays = FixedSet(3, 2.0f);
     Random random;
     random.Init(5);
@@ -94,7 +96,7 @@ TEST(StochasticRays, RedrawsEveryRayAsAUnitHemisphereDirection) {
     }
 }
 
-TEST(StochasticRays, DrawsAzimuthFirstThenTheCosine) {
+TEST_F(StochasticRaysTest, DrawsAzimuthFirstThenTheCosine) {
     Stack<NMRay> rays;
     rays.SetCount(1);
     Random random, copy;
@@ -110,7 +112,7 @@ TEST(StochasticRays, DrawsAzimuthFirstThenTheCosine) {
     EXPECT_DOUBLE_EQ(rays[0].weight, rays[0].dir.z);
 }
 
-TEST(StochasticRays, ConsecutiveDrawsDiffer) {
+TEST_F(StochasticRaysTest, ConsecutiveDrawsDiffer) {
     Stack<NMRay> first = FixedSet(2, 1.0f), second = FixedSet(2, 1.0f);
     Random random;
     NMCalcStochasticRays(first, 1.0f, random);
@@ -124,7 +126,7 @@ TEST(StochasticRays, ConsecutiveDrawsDiffer) {
 // Equal solid angle: z is uniform, so with cosine weights the weighted directions project evenly onto
 // the unit disk, and the weighted share of any region of the disk is its area over π. The fixed set
 // has the same density, so both estimate the same share.
-TEST(StochasticRays, WeightedShareMatchesTheFixedSetAndTheDiskArea) {
+TEST_F(StochasticRaysTest, WeightedShareMatchesTheFixedSetAndTheDiskArea) {
     auto weightedShareBelow = [](const Stack<NMRay>& rays, double x) {
         double total = 0, part = 0;
         for (LONG i = 0; i < rays.count; ++i) {

@@ -1,7 +1,9 @@
-#include "memory.h"
+#include "support/host_test.h"
 #include "sources/baker/NMSamplePattern.h"
 #include <gtest/gtest.h>
 #include <vector>
+
+class SamplePatternTest : public HostTest {};
 
 namespace {
 std::vector<LVector> Offsets(LONG grid) {
@@ -20,7 +22,7 @@ void ExpectOffsets(const std::vector<LVector>& got, const std::vector<LVector>& 
 }
 } // namespace
 
-TEST(SamplePattern, SmallGridsGiveTheCentreAndTheGridInRowOrder) {
+TEST_F(SamplePatternTest, SmallGridsGiveTheCentreAndTheGridInRowOrder) {
     const double s = 1.0 / 6, q = 0.25;
     struct Case {
         LONG grid;
@@ -40,7 +42,7 @@ TEST(SamplePattern, SmallGridsGiveTheCentreAndTheGridInRowOrder) {
         ExpectOffsets(Offsets(c.grid), c.want, c.grid);
 }
 
-TEST(SamplePattern, LargerGridsStayInsideTheTexelAndAreSymmetric) {
+TEST_F(SamplePatternTest, LargerGridsStayInsideTheTexelAndAreSymmetric) {
     for (LONG grid = 4; grid <= 9; ++grid) {
         std::vector<LVector> got = Offsets(grid);
         ASSERT_EQ(got.size(), size_t(grid * grid + 1));
@@ -55,18 +57,17 @@ TEST(SamplePattern, LargerGridsStayInsideTheTexelAndAreSymmetric) {
     }
 }
 
-TEST(SamplePattern, ReplacesAnEarlierPattern) {
+TEST_F(SamplePatternTest, ReplacesAnEarlierPattern) {
     Stack<LVector> s;
     ASSERT_TRUE(NMCalcSamples(s, 5));
     ASSERT_TRUE(NMCalcSamples(s, 2));
     EXPECT_EQ(s.count, 5);
 }
 
-TEST(SamplePattern, ReservationFailureFails) {
+TEST_F(SamplePatternTest, ReservationFailureFails) {
     Stack<LVector> s;
     s.Add(LVector(1, 1, 1));
     host::test::FailNthAllocation(1);
     EXPECT_FALSE(NMCalcSamples(s, 2));
-    host::test::ResetAllocationFaults();
     EXPECT_EQ(s.count, 0);
 }
