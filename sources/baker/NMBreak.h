@@ -3,4 +3,6 @@
 #include "ge_thread.h"
 
 // TRUE when bt is given and its thread is asked to stop.
-inline Bool NMBreakRequested(BaseThread* bt) { return bt && bt->TestBreak(); }
+inline Bool NMBreakRequested(BaseThread* bt) {
+    return bt && bt->TestBreak();
+}

@@ -14,4 +14,6 @@ inline LONG NMEncodeGrey(Real v) {
 }
 
 // Value of a level (fractional levels allowed): level·(1/255), the factor in double.
-inline Real NMDecodeGrey(double level) { return Real(level * 0.00392156862745098); }
+inline Real NMDecodeGrey(double level) {
+    return Real(level * 0.00392156862745098);
+}

@@ -8,10 +8,16 @@
 
 namespace {
 // Per-element-type colour codes.
-Real Decode(const NMImage1&, UWORD r, UWORD g, UWORD b) { return NMDecodeGrey((double(r) + g + b) / 3.0); }
-Vector Decode(const NMImage3&, UWORD r, UWORD g, UWORD b) { return Vector(NMDecodeNormal(r, g, b)); }
+Real Decode(const NMImage1&, UWORD r, UWORD g, UWORD b) {
+    return NMDecodeGrey((double(r) + g + b) / 3.0);
+}
+Vector Decode(const NMImage3&, UWORD r, UWORD g, UWORD b) {
+    return Vector(NMDecodeNormal(r, g, b));
+}
 
-void Encode(Real v, LONG& r, LONG& g, LONG& b) { r = g = b = NMEncodeGrey(v); }
+void Encode(Real v, LONG& r, LONG& g, LONG& b) {
+    r = g = b = NMEncodeGrey(v);
+}
 void Encode(const Vector& v, LONG& r, LONG& g, LONG& b) {
     r = NMEncodeNormalComponent(v.x);
     g = NMEncodeNormalComponent(v.y);
@@ -63,8 +69,12 @@ Bool Save(const Image& image, const Filename& name, LONG saverId, LONG depth, Ba
 }
 } // namespace
 
-Bool NMLoadImage(NMImage1& image, const Filename& name) { return Load(image, name); }
-Bool NMLoadImage(NMImage3& image, const Filename& name) { return Load(image, name); }
+Bool NMLoadImage(NMImage1& image, const Filename& name) {
+    return Load(image, name);
+}
+Bool NMLoadImage(NMImage3& image, const Filename& name) {
+    return Load(image, name);
+}
 
 Bool NMSaveImage(const NMImage1& image, const Filename& name, LONG saverId, LONG depth, BaseThread* bt) {
     return Save(image, name, saverId, depth, bt);

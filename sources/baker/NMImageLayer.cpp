@@ -9,7 +9,9 @@ template <class Base, class Solid, class Block> Base* MakeImage(LONG storage) {
     return nullptr;
 }
 
-Bool Usable(const NMImage1* image) { return image && !image->Empty(); }
+Bool Usable(const NMImage1* image) {
+    return image && !image->Empty();
+}
 
 // An edge-layer texel has something to give once a component reaches the limit.
 Bool EdgeHasNormal(const Vector& e) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 namespace {
-Bool Usable(const NMImage1* image) { return image && !image->Empty(); }
+Bool Usable(const NMImage1* image) {
+    return image && !image->Empty();
+}
 
 // Which maps a pass carries: those present in both the layer and its scratch layer.
 struct DilateMaps {
@@ -17,8 +19,8 @@ struct DilateMaps {
 Bool Gather(const NMImageLayer& layer, NMImageLayer& tmp, const DilateMaps& maps, LONG x, LONG y) {
     const LONG w = layer.width, h = layer.height;
     const LONG left = (x + w - 1) % w, right = (x + 1) % w, up = (y + h - 1) % h, down = (y + 1) % h;
-    const LONG around[8][2] = {{left, up},   {x, up},     {right, up},  {left, y},
-                               {right, y}, {left, down}, {x, down}, {right, down}};
+    const LONG around[8][2] = {{left, up}, {x, up},      {right, up}, {left, y},
+                               {right, y}, {left, down}, {x, down},   {right, down}};
     Vector normal;
     Real occlusion = 0, displacement = 0;
     LONG n = 0;

@@ -8,7 +8,9 @@
 namespace {
 const LONG kBins = 50;
 
-Real Clamp01(Real v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; } // NaN gives 0
+Real Clamp01(Real v) {
+    return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f;
+} // NaN gives 0
 
 // Bin of a displacement d in [lo, lo + range]: truncated, limited to 0 … kBins − 1 (NaN to 0).
 LONG BinOf(Real d, Real lo, Real range) {

@@ -30,5 +30,6 @@ Bool NMImageLayer::SaveDispMap(const Filename& name, LONG saverId, LONG depth, B
     if (!displacement || !NMSaveImage(*displacement, name, saverId, depth, bt)) return FALSE;
     Filename scaleName = name;
     scaleName.SetSuffix("txt");
-    return WriteText(scaleName, GeLoadString(kScalePrefixString) + RealToString(dispScale, -1, -1, FALSE, '0'));
+    return WriteText(scaleName,
+                     GeLoadString(kScalePrefixString) + RealToString(dispScale, -1, -1, FALSE, '0'));
 }

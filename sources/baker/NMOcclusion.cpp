@@ -8,7 +8,9 @@ struct BlockerRule {
 };
 const BlockerRule kBlockers[7] = {{-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {2, -1}, {2, 1}};
 
-double Component(const LVector& v, LONG axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+double Component(const LVector& v, LONG axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 
 LVector Rotate(const double* m, const LVector& d) {
     return LVector(d.x * m[0] + d.y * m[4] + d.z * m[8], d.x * m[1] + d.y * m[5] + d.z * m[9],
@@ -60,8 +62,8 @@ void NMCalcRotMatrix(double* m, const LVector& from, const LVector& to) {
     m[15] = 1;
 }
 
-void NMComputeOcclusion(NMOctree& tree, const LVector& position, const LVector& normal, const Stack<NMRay>& rays,
-                        LONG blocker, LVector& bent, double* occlusion) {
+void NMComputeOcclusion(NMOctree& tree, const LVector& position, const LVector& normal,
+                        const Stack<NMRay>& rays, LONG blocker, LVector& bent, double* occlusion) {
     double length = Len(normal);
     if (!(length > 0) || !std::isfinite(length)) {
         bent = LVector(0, 0, 0);

@@ -32,5 +32,5 @@ void NMCalcRotMatrix(double* m, const LVector& from, const LVector& to);
 //   open directions.
 // A zero (or non-finite) normal gives occlusion 1 and a zero bent normal. A tree without a root
 // blocks nothing.
-void NMComputeOcclusion(NMOctree& tree, const LVector& position, const LVector& normal, const Stack<NMRay>& rays,
-                        LONG blocker, LVector& bent, double* occlusion);
+void NMComputeOcclusion(NMOctree& tree, const LVector& position, const LVector& normal,
+                        const Stack<NMRay>& rays, LONG blocker, LVector& bent, double* occlusion);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 struct NMRay {
-    LVector dir;        // unit direction, +Z along the surface normal
-    double weight = 0;  // the ray's share of the hemisphere; horizon rays have weight 0
+    LVector dir;       // unit direction, +Z along the surface normal
+    double weight = 0; // the ray's share of the hemisphere; horizon rays have weight 0
 };
 
 // Weight of a ray whose direction makes the cosine z with the normal: z itself for the exponent 1

@@ -64,7 +64,8 @@ NMTangentSpace Frame(const NMTriangle& t, const double b[3]) {
 // One triangle's texel step with its settings and targets.
 class TriangleStep {
 public:
-    TriangleStep(const NMTriangle& t, const TexelTriangle& tt, const NMRasterSettings& s, const NMRasterInputs& in)
+    TriangleStep(const NMTriangle& t, const TexelTriangle& tt, const NMRasterSettings& s,
+                 const NMRasterInputs& in)
         : triangle(t), texels(tt), settings(s), inputs(in), query(s.occlusion || s.bentNormals),
           gather(s.occlusion || s.displacement) {}
 
@@ -84,7 +85,8 @@ private:
 
     // The occlusion query at a hit (q, unit h): bent normal g and occlusion o.
     void Occlusion(const LVector& q, const LVector& h, LVector& g, double& o) {
-        if (settings.stochasticRays) NMCalcStochasticRays(*inputs.rays, settings.occlusionExponent, *inputs.random);
+        if (settings.stochasticRays)
+            NMCalcStochasticRays(*inputs.rays, settings.occlusionExponent, *inputs.random);
         NMComputeOcclusion(*inputs.occluders, q, h, *inputs.rays, settings.blocker, g, &o);
     }
 
@@ -152,7 +154,9 @@ private:
     }
 };
 
-LONG Clip(LONG v, LONG lo, LONG hi) { return v < lo ? lo : (v > hi ? hi : v); }
+LONG Clip(LONG v, LONG lo, LONG hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 } // namespace
 
 Bool NMRasterizeTriangle(const NMTriangle& triangle, LONG index, const NMRasterSettings& settings,
@@ -163,7 +167,7 @@ Bool NMRasterizeTriangle(const NMTriangle& triangle, LONG index, const NMRasterS
     if (std::fabs(texels.doubledArea) < 1e-7) return TRUE;
     NMTriEdge edges;
     if (!edges.GetSortedEdges(triangle, w, h)) {
-        GePrint("Baking skips low-resolution triangle " + LongToString(index) +
+        GePrint(String("Baking skips low-resolution triangle ") + LongToString(index) +
                 ": its texture coordinates are not finite or lie far outside the map");
         return TRUE;
     }

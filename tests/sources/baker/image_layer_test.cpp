@@ -256,10 +256,12 @@ TEST_F(ImageLayerTest, DilateGrowsOneRingPerPassWithWrapAround) {
     // Row 0: (0,0) A; (1,0) next to A and B; (2,0) B only; (3,0) A only (wraps).
     // Row 1: (0,1) A; (1,1) both; (2,1) B; (3,1) both (A wraps, B beside).
     // Row 2: (0,2) A (wraps up); (1,2) both; (2,2) B; (3,2) both.
-    ExpectNormals(Normals(main), {Vector(0, 0, 2), both, x, both, z, both, Vector(2, 0, 0), both, z, both, x, both});
+    ExpectNormals(Normals(main),
+                  {Vector(0, 0, 2), both, x, both, z, both, Vector(2, 0, 0), both, z, both, x, both});
     std::vector<Real> occ = Grey(main.occlusion), disp = Grey(main.displacement);
     const std::vector<Real> wantOcc = {1, 0.5f, 0, 0.5f, 1, 0.5f, 0, 0.5f, 1, 0.5f, 0, 0.5f};
-    const std::vector<Real> wantDisp = {0.25f, 0.5f, 0.75f, 0.5f, 0.25f, 0.5f, 0.75f, 0.5f, 0.25f, 0.5f, 0.75f, 0.5f};
+    const std::vector<Real> wantDisp = {0.25f, 0.5f, 0.75f, 0.5f, 0.25f, 0.5f,
+                                        0.75f, 0.5f, 0.25f, 0.5f, 0.75f, 0.5f};
     EXPECT_EQ(occ, wantOcc);
     EXPECT_EQ(disp, wantDisp);
 }

@@ -23,9 +23,9 @@ TEST_F(RaySetTest, SizesFollowFourKSquaredPlusFive) {
 TEST_F(RaySetTest, FirstRayAndItsMirrorsForDensityOne) {
     Stack<NMRay> rays = FixedSet(1, 1.0f);
     const double a = std::sqrt(6.0) / 4;
-    const LVector want[9] = {LVector(a, a, 0.5),  LVector(a, -a, 0.5), LVector(-a, a, 0.5),
-                             LVector(-a, -a, 0.5), LVector(1, 0, 0),   LVector(-1, 0, 0),
-                             LVector(0, 1, 0),     LVector(0, -1, 0),  LVector(0, 0, 1)};
+    const LVector want[9] = {LVector(a, a, 0.5),   LVector(a, -a, 0.5), LVector(-a, a, 0.5),
+                             LVector(-a, -a, 0.5), LVector(1, 0, 0),    LVector(-1, 0, 0),
+                             LVector(0, 1, 0),     LVector(0, -1, 0),   LVector(0, 0, 1)};
     const double weights[9] = {0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 1};
     for (LONG i = 0; i < 9; ++i) {
         EXPECT_NEAR(rays[i].dir.x, want[i].x, 1e-15) << i;
@@ -65,8 +65,8 @@ TEST_F(RaySetTest, WeightsFollowTheExponent) {
         Real exponent;
         double weight;
     };
-    const Case cases[] = {{0.5, 1, 0.5}, {0.5, 2, 0.75}, {0.25, 2, 0.4375}, {1, 2, 1}, {0, 2, 0},
-                          {0, 1, 0},     {1, 1, 1},      {0.5, 0.5f, 1 - std::sqrt(0.5)}};
+    const Case cases[] = {{0.5, 1, 0.5}, {0.5, 2, 0.75}, {0.25, 2, 0.4375}, {1, 2, 1},
+                          {0, 2, 0},     {0, 1, 0},      {1, 1, 1},         {0.5, 0.5f, 1 - std::sqrt(0.5)}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(NMRayWeight(c.z, c.exponent), c.weight) << c.z << " " << c.exponent;
     Stack<NMRay> rays = FixedSet(1, 2.0f);
@@ -136,7 +136,7 @@ TEST_F(StochasticRaysTest, WeightedShareMatchesTheFixedSetAndTheDiskArea) {
         return part / total;
     };
     const double pi = 3.14159265358979323846;
-    const double disk = (std::acos(0.5) - 0.5 * std::sqrt(0.75)) / pi; // segment x < −0.5 of the disk
+    const double disk = (std::acos(0.5) - 0.5 * std::sqrt(0.75)) / pi;      // segment x < −0.5 of the disk
     EXPECT_NEAR(weightedShareBelow(FixedSet(24, 1.0f), -0.5), disk, 0.015); // a coarse grid of z
     Stack<NMRay> rays;
     rays.SetCount(200000);
