@@ -5,6 +5,7 @@
 #include "sources/baker/NMRaySet.h"
 #include "sources/baker/NMScanEdges.h"
 #include "sources/baker/NMTexelSpace.h"
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -142,9 +143,7 @@ private:
                 Occlusion(q, normal, g, o);
                 if (settings.bentNormals) normal += g;
             }
-        } else {
-            d = 0;
-        }
+        } // a miss leaves d at 0
         if (settings.tangentSpace) normal = Frame(triangle, b).ToTangentSpace(normal);
         NMImageLayer& layer = *inputs.edge;
         layer.AddPixel(col, row, Vector(normal));
@@ -161,6 +160,10 @@ LONG Clip(LONG v, LONG lo, LONG hi) {
 
 Bool NMRasterizeTriangle(const NMTriangle& triangle, LONG index, const NMRasterSettings& settings,
                          const NMRasterInputs& inputs, NMTexelListener* listener, NMRasterOutcome& outcome) {
+    assert(inputs.high && inputs.samples && inputs.main && settings.width >= 1 && settings.height >= 1);
+    assert(!settings.edgeLayer || inputs.edge);
+    assert(!(settings.occlusion || settings.bentNormals) ||
+           (inputs.occluders && inputs.rays && (!settings.stochasticRays || inputs.random)));
     outcome = NMRasterOutcome();
     const LONG w = settings.width, h = settings.height, pad = settings.pad;
     TexelTriangle texels(triangle, w, h);
