@@ -157,6 +157,7 @@ protected:
         ASSERT_TRUE(layer.Init(NMImageLayer::kBlockStorage, 2, 2, FALSE, TRUE));
     }
     void TearDown() override {
+        layer.Release();
         strings.Free();
         ImageFilesTest::TearDown();
     }
