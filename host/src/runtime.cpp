@@ -21,6 +21,11 @@ std::vector<ResetHook>& Hooks() {
     return hooks;
 }
 
+std::vector<ResetHook>& StartHooks() {
+    static std::vector<ResetHook> hooks;
+    return hooks;
+}
+
 enum ClockMode : int { REAL_CLOCK, MANUAL_CLOCK, STEPPING_CLOCK };
 
 LLONG SteadyNs() {
@@ -89,6 +94,11 @@ bool AddResetHook(ResetHook hook) {
     return true;
 }
 
+bool AddStartHook(ResetHook hook) {
+    StartHooks().push_back(hook);
+    return true;
+}
+
 namespace test {
 std::vector<LogEntry> Log() {
     std::lock_guard<std::mutex> lock(logMutex);
@@ -150,6 +160,8 @@ namespace app {
 void Init() {
     mainThread.store(std::this_thread::get_id());
     test::Reset();
+    for (ResetHook hook : StartHooks())
+        hook();
 }
 
 void Shutdown() {

@@ -40,6 +40,9 @@ void AssertMainThread(const char* what);
 // in registration order.
 typedef void (*ResetHook)();
 bool AddResetHook(ResetHook hook);
+// Hooks app::Init runs after the reset, in registration order: areas that start with content (the scene's
+// empty active document). test::Reset does not run them.
+bool AddStartHook(ResetHook hook);
 
 namespace test {
 std::vector<LogEntry> Log();

@@ -1,0 +1,3 @@
+#include "ge_atom.h"
+
+GeAtom::~GeAtom() = default;
