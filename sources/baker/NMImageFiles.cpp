@@ -41,13 +41,10 @@ template <class Image> Bool Load(Image& image, const Filename& name) {
     return ok;
 }
 
-template <class Image>
-Bool Save(const Image& image, const Filename& name, LONG saverId, LONG depth, BaseThread* bt) {
-    assert(depth == 8);
-    (void)depth;
-    if (image.Empty()) return FALSE;
+template <class Image> BaseBitmap* Encode(const Image& image, BaseThread* bt) {
+    if (image.Empty()) return nullptr;
     BaseBitmap* bitmap = BaseBitmap::Alloc();
-    if (!bitmap) return FALSE;
+    if (!bitmap) return nullptr;
     Bool ok = bitmap->Init(image.W(), image.H(), 24, 0) == IMAGE_OK;
     for (LONG y = 0; ok && y < image.H(); ++y) {
         if (NMBreakRequested(bt)) {
@@ -60,10 +57,14 @@ Bool Save(const Image& image, const Filename& name, LONG saverId, LONG depth, Ba
             bitmap->SetPixel(x, y, r, g, b);
         }
     }
-    if (ok) {
-        BaseContainer settings;
-        ok = bitmap->Save(name, saverId, &settings, 0) == IMAGE_OK;
-    }
+    if (!ok) BaseBitmap::Free(bitmap);
+    return bitmap;
+}
+
+template <class Image>
+Bool Save(const Image& image, const Filename& name, LONG saverId, LONG depth, BaseThread* bt) {
+    BaseBitmap* bitmap = Encode(image, bt);
+    Bool ok = bitmap && NMWriteBitmap(*bitmap, name, saverId, depth);
     BaseBitmap::Free(bitmap);
     return ok;
 }
@@ -74,6 +75,20 @@ Bool NMLoadImage(NMImage1& image, const Filename& name) {
 }
 Bool NMLoadImage(NMImage3& image, const Filename& name) {
     return Load(image, name);
+}
+
+BaseBitmap* NMEncodeImage(const NMImage1& image, BaseThread* bt) {
+    return Encode(image, bt);
+}
+BaseBitmap* NMEncodeImage(const NMImage3& image, BaseThread* bt) {
+    return Encode(image, bt);
+}
+
+Bool NMWriteBitmap(const BaseBitmap& bitmap, const Filename& name, LONG saverId, LONG depth) {
+    assert(depth == 8);
+    (void)depth;
+    BaseContainer settings;
+    return bitmap.Save(name, saverId, &settings, 0) == IMAGE_OK;
 }
 
 Bool NMSaveImage(const NMImage1& image, const Filename& name, LONG saverId, LONG depth, BaseThread* bt) {

@@ -13,6 +13,7 @@
 #include "sources/baker/NMImage1.h"
 #include "sources/baker/NMImage3.h"
 
+class BaseBitmap;
 class BaseThread;
 
 // The image becomes the size of the file's bitmap and holds its decoded pixels. FALSE when no bitmap
@@ -27,3 +28,12 @@ Bool NMLoadImage(NMImage3& image, const Filename& name);
 // when no bitmap can be made, on a stop request, or when the host does not write the file.
 Bool NMSaveImage(const NMImage1& image, const Filename& name, LONG saverId, LONG depth, BaseThread* bt);
 Bool NMSaveImage(const NMImage3& image, const Filename& name, LONG saverId, LONG depth, BaseThread* bt);
+
+// The two halves of NMSaveImage, so that several maps can all be encoded before the first file is
+// written. NMEncodeImage: the image in a new 24-bit bitmap, which the caller frees with
+// BaseBitmap::Free; bt (may be null) is asked before every row. Null when the image is empty, no
+// bitmap can be made, or on a stop request. NMWriteBitmap: writes it with the host saver saverId at
+// depth 8; FALSE when the host does not write the file.
+BaseBitmap* NMEncodeImage(const NMImage1& image, BaseThread* bt);
+BaseBitmap* NMEncodeImage(const NMImage3& image, BaseThread* bt);
+Bool NMWriteBitmap(const BaseBitmap& bitmap, const Filename& name, LONG saverId, LONG depth);

@@ -79,6 +79,10 @@ public:
     // host's shortest form, with no line end. FALSE when the image or the scale file cannot be
     // written whole (an empty displacement image is a failure too).
     Bool SaveDispMap(const Filename& name, LONG saverId, LONG depth, BaseThread* bt) const;
+    // The scale file alone, beside the displacement map mapName (written by the caller before).
+    Bool SaveScaleFile(const Filename& mapName) const;
+    // The scale file's name beside a displacement map: mapName with the suffix "txt".
+    static Filename ScaleFileName(const Filename& mapName);
 
     // The emptiness rule above.
     static Bool IsEmpty(const Vector& n) {

@@ -28,8 +28,16 @@ Bool WriteText(const Filename& name, const String& text) {
 Bool NMImageLayer::SaveDispMap(const Filename& name, LONG saverId, LONG depth, BaseThread* bt) const {
     // The image first: a scale file must not stand beside a map that was never written.
     if (!displacement || !NMSaveImage(*displacement, name, saverId, depth, bt)) return FALSE;
-    Filename scaleName = name;
-    scaleName.SetSuffix("txt");
-    return WriteText(scaleName,
+    return SaveScaleFile(name);
+}
+
+Bool NMImageLayer::SaveScaleFile(const Filename& mapName) const {
+    return WriteText(ScaleFileName(mapName),
                      GeLoadString(kScalePrefixString) + RealToString(dispScale, -1, -1, FALSE, '0'));
+}
+
+Filename NMImageLayer::ScaleFileName(const Filename& mapName) {
+    Filename scaleName = mapName;
+    scaleName.SetSuffix("txt");
+    return scaleName;
 }
