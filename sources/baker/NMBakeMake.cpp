@@ -16,11 +16,10 @@
 #include "sources/baker/NMSamplePattern.h"
 #include "sources/baker/NMTexelRaster.h"
 
-namespace {
 // Everything one bake builds. Released on every way out, in this order: the encoded maps, the bump
 // normal image, the layers, the ray set and the sample offsets, the trees, the meshes (the trees borrow the
 // meshes' triangles).
-struct BakeRun {
+struct NMBakeRun {
     NMObject low, high, occluders;
     NMOctree highTree, occluderTree;
     Stack<LVector> samples;
@@ -29,12 +28,14 @@ struct BakeRun {
     NMImage3* bump = nullptr;                             // the bump file's normal image, or none
     BaseBitmap* encoded[3] = {nullptr, nullptr, nullptr}; // normal, occlusion, displacement map
 
-    ~BakeRun() {
+    ~NMBakeRun() {
         for (BaseBitmap*& bitmap : encoded)
             BaseBitmap::Free(bitmap);
         gDelete(bump);
     }
 };
+
+namespace {
 
 NMRasterSettings RasterSettingsOf(const NMBakeSettings& s) {
     NMRasterSettings r;
@@ -55,7 +56,7 @@ NMRasterSettings RasterSettingsOf(const NMBakeSettings& s) {
 // Sums to averages, the edge layer's values into the main layer's empty texels, final forms, then the
 // filled texels grown into their empty neighbours (the edge layer as scratch). A stop is asked
 // between the steps as well as inside them. FALSE on a stop or when Dilate finds no memory.
-Bool PostProcess(BakeRun& run, Bool gathered, Bool withEdgeLayer, LONG passes, BaseThread* bt) {
+Bool PostProcess(NMBakeRun& run, Bool gathered, Bool withEdgeLayer, LONG passes, BaseThread* bt) {
     if (gathered && (!run.main.NormalizeFound(bt) || NMBreakRequested(bt))) return FALSE;
     if (withEdgeLayer) {
         if (gathered && (!run.edge.NormalizeFound(bt) || NMBreakRequested(bt))) return FALSE;
@@ -72,32 +73,41 @@ Bool PostProcess(BakeRun& run, Bool gathered, Bool withEdgeLayer, LONG passes, B
 Bool NMBaker::Make() {
     SetStatus(NM_STRING_PREPARING);
     busy = TRUE;
-    const NMBakeSettings& s = settings;
-    if (LONG problem = s.Problem()) return Refuse(problem);
-    BaseThread* bt = Get();
-    BakeRun run;
-
-    if (!run.low.BindLowPoly(s.lowObject, s.lowTag, bt)) return Fail(NM_REASON_LOW_UNREADABLE);
-    if (!BindHighPoly(run.high, &run.bump)) return FALSE;
-    if (s.OwnOccluders()) {
-        // The low-resolution object's own surface must not shade its bake.
-        Bool bound = s.occluderChoice == NM_OCCLUDERS_HIERARCHY
-                         ? run.occluders.BindOccHierarchy(s.highObject, bt)
-                         : run.occluders.BindOccHierarchy(s.occluderDocument, s.lowObject, bt);
-        if (!bound) return Fail(NM_REASON_OCCLUDERS_UNREADABLE);
-    }
-    // W·H in double: the product of two sizes need not fit in 32 bits.
-    const double texelsPerUVArea = double(s.width) * double(s.height);
-    double uvArea = 0;
-    for (LONG i = 0; i < run.low.triangles.count; ++i)
-        uvArea += run.low.triangles.data[i].UVArea();
-
+    if (LONG problem = settings.Problem()) return Refuse(problem);
+    NMBakeRun run;
+    if (!BindMeshes(run)) return FALSE;
     busy = FALSE;
     if (!FillTree(run.highTree, run.high)) return FALSE;
-    if (s.OwnOccluders()) {
+    if (settings.OwnOccluders()) {
         SetStatus(NM_STRING_OCCLUDERS);
         if (!FillTree(run.occluderTree, run.occluders)) return FALSE;
     }
+    if (!Rasterize(run)) return FALSE;
+    SetStatus(NM_STRING_PROCESSING);
+    busy = TRUE;
+    if (!PostProcess(run, settings.occlusionOn || settings.displacementOn, settings.edgeLayer,
+                     settings.dilationPasses, Get()))
+        return Fail(NM_REASON_NO_MEMORY);
+    SetStatus(NM_STRING_SAVING);
+    return SaveMaps(run.main, run.encoded);
+}
+
+Bool NMBaker::BindMeshes(NMBakeRun& run) {
+    const NMBakeSettings& s = settings;
+    BaseThread* bt = Get();
+    if (!run.low.BindLowPoly(s.lowObject, s.lowTag, bt)) return Fail(NM_REASON_LOW_UNREADABLE);
+    if (!BindHighPoly(run.high, &run.bump)) return FALSE;
+    if (!s.OwnOccluders()) return TRUE;
+    // The low-resolution object's own surface must not shade its bake.
+    Bool bound = s.occluderChoice == NM_OCCLUDERS_HIERARCHY
+                     ? run.occluders.BindOccHierarchy(s.highObject, bt)
+                     : run.occluders.BindOccHierarchy(s.occluderDocument, s.lowObject, bt);
+    return bound || Fail(NM_REASON_OCCLUDERS_UNREADABLE);
+}
+
+Bool NMBaker::Rasterize(NMBakeRun& run) {
+    const NMBakeSettings& s = settings;
+    BaseThread* bt = Get();
     if (s.QueriesOcclusion() && !NMCalcRays(run.rays, s.rayDensity, s.occlusionExponent))
         return Fail(NM_REASON_NO_MEMORY);
     if (!run.main.Init(NMImageLayer::kBlockStorage, s.width, s.height, s.occlusionOn, s.displacementOn) ||
@@ -116,24 +126,21 @@ Bool NMBaker::Make() {
     inputs.edge = &run.edge;
     inputs.thread = bt;
     const NMRasterSettings raster = RasterSettingsOf(s);
+    const Stack<NMTriangle>& triangles = run.low.triangles;
+    // W·H in double: the product of two sizes need not fit in 32 bits.
+    const double texelsPerUVArea = double(s.width) * double(s.height);
+    double uvArea = 0;
+    for (LONG i = 0; i < triangles.count; ++i)
+        uvArea += triangles.data[i].UVArea();
     NMTexelProgress progress(status, texelsPerUVArea, texelsPerUVArea * uvArea);
-    for (LONG i = 0; i < run.low.triangles.count; ++i) {
+    for (LONG i = 0; i < triangles.count; ++i) {
         // Triangles that cover no texel ask no stop of their own.
         if (i % 100 == 0 && NMBreakRequested(bt)) return Fail(NM_REASON_STOPPED);
-        const NMTriangle& triangle = run.low.triangles.data[i];
         NMRasterOutcome outcome;
-        if (!NMRasterizeTriangle(triangle, i, raster, inputs, &progress, outcome))
+        if (!NMRasterizeTriangle(triangles.data[i], i, raster, inputs, &progress, outcome))
             return Fail(NM_REASON_STOPPED);
-        progress.TriangleDone(triangle, outcome);
+        progress.TriangleDone(triangles.data[i], outcome);
     }
-
-    SetStatus(NM_STRING_PROCESSING);
-    busy = TRUE;
-    if (!PostProcess(run, s.occlusionOn || s.displacementOn, s.edgeLayer, s.dilationPasses, bt))
-        return Fail(NM_REASON_NO_MEMORY);
-
-    SetStatus(NM_STRING_SAVING);
-    return SaveMaps(run.main, run.encoded);
     return TRUE;
 }
 

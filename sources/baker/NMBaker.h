@@ -28,6 +28,7 @@
 #include <atomic>
 
 class BaseBitmap;
+struct NMBakeRun;
 class NMImageLayer;
 class NMObject;
 class NMOctree;
@@ -64,8 +65,12 @@ private:
     LONG failure = 0;
     Filename failureFile;
 
-    // The whole bake; FALSE with failure set.
+    // The whole bake; FALSE with failure set. The steps below fill run, all that one bake builds.
     Bool Make();
+    // The low, detailed and (when they are apart) occluder meshes, and the bump normal image.
+    Bool BindMeshes(NMBakeRun& run);
+    // The ray set, the layers and the sample offsets, then every low triangle's texels.
+    Bool Rasterize(NMBakeRun& run);
     // failure := reason, and the file it concerns; FALSE.
     Bool Refuse(LONG reason, const Filename& file = Filename());
     // As Refuse, but NM_REASON_STOPPED when a stop was requested: what failed was cut short by it.

@@ -146,6 +146,16 @@ TEST_F(BakeFailureTest, ScaleFileThatCannotBeWrittenFailsTheBake) {
     EXPECT_EQ(Files(), std::vector<std::string>{"displacement.tif"});
 }
 
+TEST_F(BakeFailureTest, LowUVWTagTooShortForItsObject) {
+    ConfigureSmallBake();
+    // The tag of the one-quad low object given for a two-quad object.
+    PolygonObject* wide = fixtures::MakeGrid(2, 1);
+    ASSERT_TRUE(wide);
+    fixtures::InsertLast(Doc(), wide);
+    baker->settings.lowObject = wide;
+    ExpectFailure(FailedStatus(NM_REASON_LOW_UNREADABLE), "short tag");
+}
+
 TEST_F(BakeFailureTest, UnreadableBumpImage) {
     ConfigureSmallBake();
     baker->settings.bumpFile = File("no_such_bump.tif");

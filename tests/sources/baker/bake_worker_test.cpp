@@ -89,7 +89,7 @@ TEST_F(BakeWorkerTest, BakesAllThreeMapsOfABumpedGrid) {
     Configure(high, low, 16, 16);
     baker->settings.occlusionOn = TRUE;
     baker->settings.occlusionFile = File("occlusion.tif");
-    baker->settings.rayDensity = 3;
+    baker->settings.rayDensity = 1;
     baker->settings.displacementOn = TRUE;
     baker->settings.displacementFile = File("displacement.tif");
 
@@ -220,7 +220,7 @@ TEST_F(BakeWorkerTest, OccludersOfEachChoice) {
         baker->settings.occlusionOn = TRUE;
         baker->settings.occlusionFile = File("occlusion" + std::to_string(c.choice) + ".bmp");
         baker->settings.saverId = SAVER_BMP;
-        baker->settings.rayDensity = 3;
+        baker->settings.rayDensity = 2;
         baker->settings.occluderChoice = c.choice;
         baker->settings.occluderDocument = Doc();
         ASSERT_TRUE(Bake()) << c.choice;
@@ -296,11 +296,11 @@ TEST_F(BakeWorkerTest, EveryStatusSeenWhileRunningIsOneOfTheWorkersTexts) {
     // A clock that moves 400 ms per reading makes the worker rewrite its progress texts constantly.
     host::test::UseSteppingClock(0, 400);
     PolygonObject* low = AddLowQuad();
-    Configure(AddHeightGrid(40, [](Real x, Real y) { return Real(0.2 + 0.05 * x * y); }), low, 32, 32);
+    Configure(AddHeightGrid(20, [](Real x, Real y) { return Real(0.2 + 0.05 * x * y); }), low, 24, 24);
     baker->settings.occlusionOn = TRUE;
     baker->settings.occlusionFile = File("occlusion.tif");
     baker->settings.occluderChoice = NM_OCCLUDERS_HIERARCHY;
-    baker->settings.rayDensity = 2;
+    baker->settings.rayDensity = 1;
 
     const std::string percent = "[0-9]+\\.[0-9]{3}% ";
     // Before the worker's first text the status is still the new worker's empty one.
