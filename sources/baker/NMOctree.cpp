@@ -27,7 +27,9 @@ auto Corners(const NMPackedTriangle* run, const NMSlabRay& ray, const double& t0
 }
 } // namespace
 
-NMOctree::~NMOctree() { gDelete(root); }
+NMOctree::~NMOctree() {
+    gDelete(root);
+}
 
 Bool NMOctree::Setup(Stack<NMTriangle>* tris, const NMBoundingBox& box) {
     gDelete(root);
@@ -91,8 +93,8 @@ Bool NMOctree::FillEinzelFinish(BaseThread* bt) {
     return layout.Build(*root, *triangles);
 }
 
-Bool NMOctree::IntersectionIsBetter(const LVector& direction, const LVector& normal, const LVector& hit, Bool found,
-                                    const LVector& bestNormal, const LVector& bestHit) const {
+Bool NMOctree::IntersectionIsBetter(const LVector& direction, const LVector& normal, const LVector& hit,
+                                    Bool found, const LVector& bestNormal, const LVector& bestHit) const {
     double alignment = Dot(direction, normal);
     if (alignment < minNormalDot) return FALSE;
     double t = std::fabs(hit.x);
@@ -110,7 +112,8 @@ void NMOctree::GetPerturbedNormal(const NMTriangle& tri, double a, double b, dou
     double u = a * k[0].uvw.x + b * k[1].uvw.x + c * k[2].uvw.x;
     double v = a * k[0].uvw.y + b * k[1].uvw.y + c * k[2].uvw.y;
     LVector tangentNormal(bump->GetPixel(u, v));
-    normal = NMBlendTangentSpaces(k[0].space, k[1].space, k[2].space, a, b, c).FromTangentSpace(tangentNormal);
+    normal =
+        NMBlendTangentSpaces(k[0].space, k[1].space, k[2].space, a, b, c).FromTangentSpace(tangentNormal);
 }
 
 Bool NMOctree::FindBestIntersection(const LVector& origin, const LVector& direction, const NMImage3* bump,
@@ -166,4 +169,6 @@ Bool NMOctree::RayIsBlocked(const LVector& origin, const LVector& direction) {
     return blocked;
 }
 
-NMOctree::Figures NMOctree::Measure() const { return root ? root->Measure() : Figures(); }
+NMOctree::Figures NMOctree::Measure() const {
+    return root ? root->Measure() : Figures();
+}

@@ -3,7 +3,9 @@
 #include <cmath>
 
 namespace {
-Bool EmptyLeaf(const NMOctreeCell& cell) { return cell.indices.count == 0 && cell.IsLeaf(); }
+Bool EmptyLeaf(const NMOctreeCell& cell) {
+    return cell.indices.count == 0 && cell.IsLeaf();
+}
 
 // The box of the corners in single precision, rounded outwards and widened by a margin far above the
 // rounding of the double-precision box test, so that the box holds the triangle with room to spare.
@@ -11,7 +13,8 @@ void PackBox(NMPackedTriangle& t) {
     const LVector* p[3] = {&t.p0, &t.p1, &t.p2};
     for (LONG a = 0; a < 3; ++a) {
         auto c = [a](const LVector* v) { return a == 0 ? v->x : (a == 1 ? v->y : v->z); };
-        double lo = std::fmin(c(p[0]), std::fmin(c(p[1]), c(p[2]))), hi = std::fmax(c(p[0]), std::fmax(c(p[1]), c(p[2])));
+        double lo = std::fmin(c(p[0]), std::fmin(c(p[1]), c(p[2]))),
+               hi = std::fmax(c(p[0]), std::fmax(c(p[1]), c(p[2])));
         double margin = 1e-7 * (std::fabs(lo) + std::fabs(hi)) + 1e-30;
         float flo = float(lo - margin), fhi = float(hi + margin);
         if (double(flo) > lo - margin) flo = std::nextafter(flo, -INFINITY);

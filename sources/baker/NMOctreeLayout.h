@@ -98,17 +98,20 @@ public:
                 path.data[path.count++] = at;
             }
             const NMLayoutNode& leaf = nodes.data[at.node];
-            if (!empty && leaf.count > 0 && (!backward || at.t1 <= 0) && visit(packed.data + leaf.first, leaf.count))
+            if (!empty && leaf.count > 0 && (!backward || at.t1 <= 0) &&
+                visit(packed.data + leaf.first, leaf.count))
                 return;
             // On along the line, back up to the deepest node that reaches beyond this piece.
             if (backward) {
                 if (at.t0 <= rootT0 || -at.t0 > reach) return;
                 t = at.t0;
-                while (path.data[path.count - 1].t0 >= t) --path.count;
+                while (path.data[path.count - 1].t0 >= t)
+                    --path.count;
             } else {
                 if (at.t1 >= rootT1 || at.t1 > reach) return;
                 t = at.t1;
-                while (path.data[path.count - 1].t1 <= t) --path.count;
+                while (path.data[path.count - 1].t1 <= t)
+                    --path.count;
             }
         }
     }
@@ -116,7 +119,8 @@ public:
 private:
     // The child slot of node n that holds the line at parameter t, narrowing [t0, t1] to its piece:
     // forward pieces are taken as [t0, t1), backward ones as (t0, t1].
-    static LONG Locate(const NMLayoutNode& n, const NMSlabRay& ray, Bool backward, double t, double& t0, double& t1) {
+    static LONG Locate(const NMLayoutNode& n, const NMSlabRay& ray, Bool backward, double t, double& t0,
+                       double& t1) {
         LONG slot = 0;
         // Slot bits of the lower halves: x 4, y 1, z 2 (NMOctreeCell::ChildBounds).
         auto axis = [&](LONG split, double center, double o, double d, double inverse, LONG lowerBit) {
