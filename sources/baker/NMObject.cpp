@@ -70,11 +70,15 @@ Bool NMObject::Add(PolygonObject* object, UVWTag* uvwTag, LONG smoothAll, BaseTh
         GePrint(String("NMObject: ") + object->GetName() + ": " + LongToString(skipped) +
                 " polygons with corners outside the point array skipped");
 
-    // Every list is sized from the counts above, so the loops below never reallocate.
+    // Every list is sized from the counts above, so the loops below never reallocate. The mesh grows
+    // by half again at least, so that many occluder objects appended one by one do not copy it each time.
+    LONG room = start + coming;
+    if (room > triangles.capacity && room < triangles.capacity + triangles.capacity / 2)
+        room = triangles.capacity + triangles.capacity / 2;
     Stack<NewTriangle> made;
     Stack<LVector> faceNormals;
     Stack<LONG> usesFirst, uses; // per point, the new triangles using it: uses[usesFirst[p] ...]
-    if (!triangles.Reserve(start + coming) || !made.Reserve(coming) || !faceNormals.Reserve(coming) ||
+    if (!triangles.Reserve(room) || !made.Reserve(coming) || !faceNormals.Reserve(coming) ||
         !usesFirst.SetCount(pointCount + 1) || !uses.SetCount(3 * coming))
         return FALSE;
 
