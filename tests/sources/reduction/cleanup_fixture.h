@@ -1,0 +1,49 @@
+// Fixture of the clean-up pass tests: a fresh host per test, small literal meshes owned by the test, and
+// a check that the passes leave no allocator block of their own behind.
+#pragma once
+#include "fixtures/scene_fixtures.h"
+#include "memory.h"
+#include <vector>
+
+class CleanupTest : public fixtures::SceneTest {
+protected:
+    void SetUp() override {
+        fixtures::SceneTest::SetUp();
+        host::test::MarkAllocations();
+    }
+    void TearDown() override {
+        host::test::ResetAllocationFaults();
+        for (PolygonObject* op : owned) {
+            BaseObject* base = op;
+            BaseObject::Free(base);
+        }
+        for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
+            ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
+        fixtures::SceneTest::TearDown();
+    }
+
+    // A free polygon object with exactly these points and polygons, freed after the test.
+    PolygonObject* Mesh(const std::vector<Vector>& points, const std::vector<CPolygon>& polys) {
+        PolygonObject* op = fixtures::MakeMesh(points, polys);
+        EXPECT_TRUE(op);
+        if (op) owned.push_back(op);
+        return op;
+    }
+
+    // Appends a UVW tag holding uvs, one entry per polygon.
+    static UVWTag* AddUVs(PolygonObject* op, const std::vector<UVWStruct>& uvs) {
+        UVWTag* tag = static_cast<UVWTag*>(op->MakeTag(Tuvw));
+        EXPECT_TRUE(tag);
+        for (size_t i = 0; tag && i < uvs.size(); ++i)
+            tag->Set(LONG(i), uvs[i]);
+        return tag;
+    }
+
+    // The UVWs of a polygon whose corners carry the UVW of their point: uv(point index).
+    template <class PointUV> static UVWStruct CornerUVs(const CPolygon& p, PointUV uv) {
+        return UVWStruct(uv(p.a), uv(p.b), uv(p.c), uv(p.d));
+    }
+
+private:
+    std::vector<PolygonObject*> owned;
+};
