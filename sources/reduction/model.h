@@ -165,8 +165,8 @@ public:
     // Empties face f: out of its corners' lists, written (0, 0, 0, 0), polySel level 0.
     void UnlinkPoly(LONG f);
     // Replaces corner `from` of face f by `to`; a quad that gets two equal neighbouring corners is turned
-    // into triangle form with its UVWs and normal values, one that keeps fewer than three distinct
-    // corners is emptied.
+    // into triangle form with its UVWs and normal values; one whose corners a and b come to coincide
+    // (possible only for a quad that had a repeated corner before) is emptied.
     void RemapPoints(LONG f, LONG from, LONG to);
     // Blends the selection-tag levels and vertex-map values at the kept point, hides the removed point
     // in the mirror, recomputes the normal tag around the kept point and, when recording, stores the
@@ -188,8 +188,6 @@ public:
 private:
     // Files every non-empty polygon under its distinct corners, each list reserved to its final size.
     Bool BuildFaceLists();
-    // Appends a tag to a list, answering whether it is stored.
-    Bool Remember(BaseTag* tag, const void* data, LONG count);
     void RotateTagsToTriangle(LONG f, const LONG from[4]);
     void StoreStep();
 
