@@ -79,5 +79,6 @@ void DRan::RunReduce() {
 }
 
 LONG DRan::TargetCount(const Drabin& r) const {
-    return param.sliderMode == DR_TARGET_PERCENT ? PercentCount(r.maxPoints, param.percent) : param.targetCount;
+    return param.sliderMode == DR_TARGET_PERCENT ? PercentCount(r.maxPoints, param.percent)
+                                                 : param.targetCount;
 }

@@ -84,7 +84,8 @@ PolygonObject* DrabinTest::BumpyGrid(LONG nx, LONG ny) {
 
 Bool DrabinTest::AwaitFinish() {
     const LONG before = finishEvents;
-    if (!host::app::PumpUntil([&] { return finishEvents > before ? TRUE : FALSE; }, kPatienceMs)) return FALSE;
+    if (!host::app::PumpUntil([&] { return finishEvents > before ? TRUE : FALSE; }, kPatienceMs))
+        return FALSE;
     dran->Wait();
     return TRUE;
 }
@@ -125,13 +126,14 @@ Snapshot Snapshot::Of(PolygonObject* op) {
         VariableTag* vt = static_cast<VariableTag*>(t);
         const std::vector<Real> now = FloatsOf(vt);
         if (k >= before.floats.size() || now.size() != before.floats[k].size())
-            return ::testing::AssertionFailure() << "float tag " << k << " of type " << t->GetType()
-                                                 << " changed its size";
+            return ::testing::AssertionFailure()
+                   << "float tag " << k << " of type " << t->GetType() << " changed its size";
         for (size_t i = 0; i < now.size(); ++i)
             if (!(std::fabs(now[i] - before.floats[k][i]) <= tolerance))
-                return ::testing::AssertionFailure() << "tag type " << t->GetType() << " value " << i << " is "
-                                                     << now[i] << ", was " << before.floats[k][i];
-        if (!now.empty()) std::memcpy(vt->GetDataAddressW(), before.floats[k].data(), now.size() * sizeof(Real));
+                return ::testing::AssertionFailure() << "tag type " << t->GetType() << " value " << i
+                                                     << " is " << now[i] << ", was " << before.floats[k][i];
+        if (!now.empty())
+            std::memcpy(vt->GetDataAddressW(), before.floats[k].data(), now.size() * sizeof(Real));
         ++k;
     }
     if (k != before.floats.size()) return ::testing::AssertionFailure() << "float tags differ in number";

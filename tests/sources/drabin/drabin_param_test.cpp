@@ -12,8 +12,9 @@ TEST(PercentCountTest, TruncatesTheSinglePrecisionProduct) {
         LONG count;
     };
     const Case cases[] = {
-        {1000, 0.999f, 999}, {200, 0.5f, 100}, {40, 0.5f, 20},  {49, 0.5f, 24},
-        {10, 1.0f, 10},      {10, 0.0f, 0},    {0, 0.5f, 0},    {10, 1.5f, 10}, // never above the region
+        {1000, 0.999f, 999}, {200, 0.5f, 100},       {40, 0.5f, 20},
+        {49, 0.5f, 24},      {10, 1.0f, 10},         {10, 0.0f, 0},
+        {0, 0.5f, 0},        {10, 1.5f, 10}, // never above the region
         {10, -0.25f, 0},     {10, std::nanf(""), 0}, {2147483647, 1.0f, 2147483647},
     };
     for (const Case& c : cases)

@@ -42,7 +42,8 @@ protected:
     for (const host::LogEntry& e : host::test::Log()) {
         if (e.kind == "thread" && e.text == "StopAllThreads") stopped = TRUE;
         if (e.kind == "undo" && e.text == "StartUndo") {
-            if (!stopped) return ::testing::AssertionFailure() << "undo block " << blocks << " without a stop before";
+            if (!stopped)
+                return ::testing::AssertionFailure() << "undo block " << blocks << " without a stop before";
             stopped = FALSE;
             ++blocks;
         }
@@ -106,7 +107,8 @@ TEST_F(DRanPreviewTest, ScrubByErrorStopsAtTheLastStepWithinTheError) {
     PolygonObject* op = Previewed(6, 6);
     const QHistory& h = dran->list[0]->model.history;
     ASSERT_GT(h.steps.count, 20);
-    for (LReal e : {-1.0, 0.0, h.steps[5].error, h.steps[20].error, (h.steps[20].error + h.steps[21].error) / 2, 1e30}) {
+    for (LReal e : {-1.0, 0.0, h.steps[5].error, h.steps[20].error,
+                    (h.steps[20].error + h.steps[21].error) / 2, 1e30}) {
         SCOPED_TRACE(e);
         ShowError(e);
         EXPECT_EQ(dran->AktPoint(), CountAtError(e));
@@ -268,11 +270,21 @@ TEST_F(DRanPreviewTest, StaleBindingDropsThePreviewAndRebinds) {
         const std::vector<CPolygon> shown = fixtures::Polygons(op);
         host::test::ClearLog();
         switch (road) {
-        case SHOW: dran->ShowPreview(); break;
-        case CANCEL: dran->CancelPreview(); break;
-        case COMMIT: dran->FinalPreview(); break;
-        case PREVIEW: ASSERT_TRUE(RunPreview()); break;
-        case REDUCE: ASSERT_TRUE(RunReduce()); break;
+        case SHOW:
+            dran->ShowPreview();
+            break;
+        case CANCEL:
+            dran->CancelPreview();
+            break;
+        case COMMIT:
+            dran->FinalPreview();
+            break;
+        case PREVIEW:
+            ASSERT_TRUE(RunPreview());
+            break;
+        case REDUCE:
+            ASSERT_TRUE(RunReduce());
+            break;
         }
         ASSERT_EQ(dran->list.count, 1);
         if (road == PREVIEW) dran->CancelPreview();

@@ -223,8 +223,8 @@ TEST_F(DRanRunTest, EndFromTheMainThreadStopsTheRun) {
         ASSERT_TRUE(action == DR_ACTION_PREVIEW ? dran->MakePreview() : dran->MakeReduce());
         EXPECT_FALSE(dran->MakePreview()); // one run at a time
         EXPECT_EQ(dran->param.action, action);
-        ASSERT_TRUE(host::app::PumpUntil([&] { return host::test::BreakTestCount(*dran) >= 1 ? TRUE : FALSE; },
-                                         30000));
+        ASSERT_TRUE(host::app::PumpUntil(
+            [&] { return host::test::BreakTestCount(*dran) >= 1 ? TRUE : FALSE; }, 30000));
         dran->End(TRUE);
         ASSERT_TRUE(host::app::PumpUntil([&] { return FinishEvents() > events ? TRUE : FALSE; }, 30000));
         EXPECT_EQ(FinishEvents(), events + 1);
