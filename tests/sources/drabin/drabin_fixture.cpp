@@ -84,10 +84,8 @@ PolygonObject* DrabinTest::BumpyGrid(LONG nx, LONG ny) {
 
 Bool DrabinTest::AwaitFinish() {
     const LONG before = finishEvents;
-    if (!host::app::PumpUntil([&] { return finishEvents > before ? TRUE : FALSE; }, kPatienceMs))
-        return FALSE;
-    dran->Wait();
-    return TRUE;
+    // The worker may still be returning from Main then; the next run must start all the same.
+    return host::app::PumpUntil([&] { return finishEvents > before ? TRUE : FALSE; }, kPatienceMs);
 }
 
 Bool DrabinTest::RunPreview() {

@@ -22,8 +22,8 @@ protected:
     // selections of its own.
     static PolygonObject* BumpyGrid(LONG nx, LONG ny);
 
-    // Starts a preview or a reduction and pumps events until the finish event arrived and the worker
-    // returned. FALSE when the run did not start or did not finish in time.
+    // Starts a preview or a reduction and pumps events until the finish event arrived, as the dialog
+    // sees it. FALSE when the run did not start or did not finish in time.
     Bool RunPreview();
     Bool RunReduce();
     Bool AwaitFinish();
