@@ -188,3 +188,20 @@ Bool PhongFirst(PolygonObject* op) {
 Bool HasPhong(PolygonObject* op) {
     return op->GetTag(Tphong) != nullptr;
 }
+
+// For every undo block, a StopAllThreads comes first, after the previous block.
+::testing::AssertionResult StopsBeforeEveryUndoBlock() {
+    Bool stopped = FALSE;
+    LONG blocks = 0;
+    for (const host::LogEntry& e : host::test::Log()) {
+        if (e.kind == "thread" && e.text == "StopAllThreads") stopped = TRUE;
+        if (e.kind == "undo" && e.text == "StartUndo") {
+            if (!stopped)
+                return ::testing::AssertionFailure() << "undo block " << blocks << " without a stop before";
+            stopped = FALSE;
+            ++blocks;
+        }
+    }
+    if (blocks == 0) return ::testing::AssertionFailure() << "no undo block";
+    return ::testing::AssertionSuccess();
+}

@@ -54,6 +54,10 @@ struct Snapshot {
 // object, every point used, no hidden point, every tag sized to the object.
 ::testing::AssertionResult ValidMesh(PolygonObject* op);
 
+// In the log, every undo block is preceded by a StopAllThreads after the previous block; FALSE also
+// when there is no undo block.
+::testing::AssertionResult StopsBeforeEveryUndoBlock();
+
 // Points used by the object's non-empty polygons.
 LONG UsedPoints(PolygonObject* op);
 // The object's first tag is a Phong tag, and it has exactly one.

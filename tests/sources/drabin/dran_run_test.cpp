@@ -66,13 +66,7 @@ TEST_F(DRanRunTest, ReduceByCountWithOneUndoBlock) {
         if (e.ints[0] == MCMD_OPTIMIZE) {
             EXPECT_EQ(e.thread, "DRanThread") << e.text;
         }
-    std::vector<host::LogEntry> all = host::test::Log();
-    size_t stop = all.size(), start = all.size();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind == "thread" && all[i].text == "StopAllThreads" && stop == all.size()) stop = i;
-        if (all[i].kind == "undo" && all[i].text == "StartUndo" && start == all.size()) start = i;
-    }
-    EXPECT_LT(stop, start);
+    EXPECT_TRUE(StopsBeforeEveryUndoBlock());
     EXPECT_EQ(host::test::Log("undo").size(), 3u); // StartUndo, AddUndo, EndUndo
 
     EXPECT_EQ(host::test::UndoDepth(Doc()), 1);
