@@ -30,10 +30,12 @@ LONG RunToTheEnd(PolygonObject* op, unsigned seed, const MeshCheck& check) {
     modelcheck::RandomPair next;
     LONG made = 0;
     while (modelcheck::PickRandomPair(m, seed, &next)) {
-        SCOPED_TRACE(testing::Message() << "contraction " << made << ": " << next.keep << " <- " << next.remove);
+        SCOPED_TRACE(testing::Message()
+                     << "contraction " << made << ": " << next.keep << " <- " << next.remove);
         before.push_back(modelcheck::ObjectState::Of(op, &m));
         steps.Before();
-        const bool contracted = modelcheck::Contract(m, pair, next.keep, next.remove, next.target, LReal(made));
+        const bool contracted =
+            modelcheck::Contract(m, pair, next.keep, next.remove, next.target, LReal(made));
         ++made;
         const ::testing::AssertionResult consistent = modelcheck::ModelIsConsistent(m, base);
         const ::testing::AssertionResult replayed = steps.Check();
@@ -52,7 +54,8 @@ LONG RunToTheEnd(PolygonObject* op, unsigned seed, const MeshCheck& check) {
     for (LONG i = made - 1; i >= 0; --i) {
         m.history.Go(m.history.currentCount + 1, op);
         EXPECT_EQ(m.history.current, i - 1);
-        EXPECT_TRUE(modelcheck::SameState(before[size_t(i)], modelcheck::ObjectState::Of(op), 1e-4f)) << "step " << i;
+        EXPECT_TRUE(modelcheck::SameState(before[size_t(i)], modelcheck::ObjectState::Of(op), 1e-4f))
+            << "step " << i;
     }
     m.history.Go(LONG(0), op);
     EXPECT_TRUE(modelcheck::SameState(end, modelcheck::ObjectState::Of(op), 1e-4f));
@@ -77,8 +80,8 @@ LONG RunToTheEnd(PolygonObject* op, unsigned seed, const MeshCheck& check) {
             const Vector& at = m.hostPoints[corners[j]];
             const Vector& have = *uvs[j];
             if (std::fabs(have.x - at.x) > 1e-4f || std::fabs(have.y - at.y) > 1e-4f || have.z != 0)
-                return ::testing::AssertionFailure() << "polygon " << f << " corner " << j << " has UV " << have
-                                                     << " at " << at;
+                return ::testing::AssertionFailure()
+                       << "polygon " << f << " corner " << j << " has UV " << have << " at " << at;
         }
     }
     return ::testing::AssertionSuccess();
@@ -96,7 +99,8 @@ LONG RunToTheEnd(PolygonObject* op, unsigned seed, const MeshCheck& check) {
         const Real us[4] = {uv.a.x, uv.b.x, uv.c.x, uv.d.x};
         const LONG n = p.c == p.d ? 3 : 4;
         const Real lo = *std::min_element(us, us + n), hi = *std::max_element(us, us + n);
-        if (hi - lo >= 0.9f) return ::testing::AssertionFailure() << "polygon " << f << " spans u " << lo << ".." << hi;
+        if (hi - lo >= 0.9f)
+            return ::testing::AssertionFailure() << "polygon " << f << " spans u " << lo << ".." << hi;
     }
     return modelcheck::NormalsMatchFans(m);
 }

@@ -3,6 +3,8 @@
 #include "fixtures/reduction_meshes.h"
 #include "fixtures/scene_fixtures.h"
 #include "support/host_test.h"
+#include "sources/reduction/polygon_corners.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,7 +44,7 @@ TEST_F(ModelUVTest, BarycentricWeightsAreSignedAreaRatios) {
     const Case cases[] = {
         {LVector(0.25, 0.25, 0), 0.5, 0.25, 0.25},
         {LVector(0.25, 0.25, 3), 0.5, 0.25, 0.25}, // projected onto the plane
-        {LVector(2, 0, 0), -1, 2, 0},             // beyond the edge opposite a
+        {LVector(2, 0, 0), -1, 2, 0},              // beyond the edge opposite a
         {LVector(0, 1, 0), 0, 0, 1},
     };
     for (const Case& k : cases) {
@@ -142,9 +144,9 @@ TEST_F(ModelUVTest, SeamAlongThePairKeepsEachSideOnItsOwnLayout) {
 // Triangles 0 (k, r, a) with a on the side (zero area) and 1 (r, k, b) share the side k = 0, r = 1;
 // triangle 2 (k, b, c) holds k only.
 TEST_F(ModelUVTest, ZeroAreaLeaderInterpolatesAlongTheSide) {
-    redfix::Mesh mesh(fixtures::MakeMesh({Vector(0, 0, 0), Vector(2, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0),
-                                          Vector(-1, 1, 0)},
-                                         {CPolygon(0, 1, 2), CPolygon(1, 0, 3), CPolygon(0, 3, 4)}));
+    redfix::Mesh mesh(fixtures::MakeMesh(
+        {Vector(0, 0, 0), Vector(2, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(-1, 1, 0)},
+        {CPolygon(0, 1, 2), CPolygon(1, 0, 3), CPolygon(0, 3, 4)}));
     const Vector uvK(0, 0, 0), uvR(1, 0, 0);
     UVWTag* tag = SetUVs(mesh.obj, {Tri(uvK, uvR, Vector(7, 7, 0)), Tri(uvR, uvK, Vector(0, 5, 0)),
                                     Tri(uvK, Vector(3, 3, 0), Vector(4, 4, 0))});
@@ -170,9 +172,9 @@ TEST_F(ModelUVTest, TriangleCornerAUsesTheToleranceToo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         // k = 0 at (0, 0), r = 1 at (1, 0); triangle 0 (r, b, k) above, 1 (k, r, d) below, 2 (k, b, e).
-        redfix::Mesh mesh(fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0.5f, 1, 0),
-                                              Vector(0.5f, -1, 0), Vector(-1, 1, 0)},
-                                             {CPolygon(1, 2, 0), CPolygon(0, 1, 3), CPolygon(0, 2, 4)}));
+        redfix::Mesh mesh(fixtures::MakeMesh(
+            {Vector(0, 0, 0), Vector(1, 0, 0), Vector(0.5f, 1, 0), Vector(0.5f, -1, 0), Vector(-1, 1, 0)},
+            {CPolygon(1, 2, 0), CPolygon(0, 1, 3), CPolygon(0, 2, 4)}));
         const Vector uvK(0, 0, 0), uvR(1, 0, 0);
         // Below the side the layout is stretched: v of d is -2 where the position says -1.
         UVWTag* tag = SetUVs(mesh.obj, {Tri(uvR, Vector(0.5f, 1, 0), uvK),
@@ -194,11 +196,10 @@ TEST_F(ModelUVTest, TriangleCornerAUsesTheToleranceToo) {
 // holds it on a side. Triangle 2 holds k only, triangle 3 r only. UV = position except the quad's
 // corner z, which a diagonal quad leading the group would pair with k.
 TEST_F(ModelUVTest, DiagonalQuadNeverLeadsAGroup) {
-    redfix::Mesh mesh(fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0),
-                                          Vector(2, 0.5f, 0), Vector(-1, 0, 0), Vector(0, -1, 0), Vector(2, 2, 0),
-                                          Vector(1, 2, 0)},
-                                         {CPolygon(0, 1, 2, 3), CPolygon(0, 4, 2), CPolygon(0, 5, 6),
-                                          CPolygon(2, 7, 8)}));
+    redfix::Mesh mesh(fixtures::MakeMesh(
+        {Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0), Vector(2, 0.5f, 0),
+         Vector(-1, 0, 0), Vector(0, -1, 0), Vector(2, 2, 0), Vector(1, 2, 0)},
+        {CPolygon(0, 1, 2, 3), CPolygon(0, 4, 2), CPolygon(0, 5, 6), CPolygon(2, 7, 8)}));
     UVWTag* tag = static_cast<UVWTag*>(mesh.obj->MakeTag(Tuvw));
     const Vector* p = mesh.obj->GetPointR();
     tag->Set(0, UVWStruct(p[0], p[1], p[2], Vector(5, 5, 0)));
@@ -215,7 +216,7 @@ TEST_F(ModelUVTest, DiagonalQuadNeverLeadsAGroup) {
     EXPECT_EQ(mesh.Polys()[3], CPolygon(0, 7, 8));
     ExpectUV(UV(tag, 2).a, 0.5f, 0.5f);
     ExpectUV(UV(tag, 3).a, 0.5f, 0.5f); // one UV for the surviving point on both sides
-    EXPECT_EQ(UV(tag, 0), UVWStruct());  // the vanished quad's UVs are cleared as a triangle's
+    EXPECT_EQ(UV(tag, 0), UVWStruct()); // the vanished quad's UVs are cleared as a triangle's
     EXPECT_EQ(UV(tag, 1), UVWStruct());
     EXPECT_TRUE(checker.Check());
 }
@@ -231,4 +232,47 @@ TEST_F(ModelUVTest, EveryUVWTagIsKept) {
     m.UpdatePreContract(pair);
     ExpectUV(UV(static_cast<UVWTag*>(mesh.obj->GetTag(Tuvw)), 0).c, 1.5f, 1);
     ExpectUV(UV(second, 0).c, 0.75f, 0.5f);
+}
+
+// On the sphere with four rings, k = ring 2 and r = ring 3 of the seam meridian, merged halfway: every
+// face keeps u = 0 or u = 1 at the merged corner, by the side it lies on; the point selection and the
+// height blend halfway.
+TEST_F(ModelUVTest, SpherePairOnTheSeamKeepsBothSidesAndBlendsItsTags) {
+    redfix::Mesh mesh(redfix::MakeUVSphere(8, 4));
+    UVWTag* tag = static_cast<UVWTag*>(mesh.obj->GetTag(Tuvw));
+    VariableTag* height = static_cast<VariableTag*>(mesh.obj->GetTag(Tvertexmap));
+    SelectionTag* north = static_cast<SelectionTag*>(mesh.obj->GetTag(Tpointselection));
+    QModel m;
+    ASSERT_TRUE(mesh.Bind(m));
+    const LONG k = redfix::SpherePoint(8, 2, 0), r = redfix::SpherePoint(8, 3, 0);
+    PairContraction pair;
+    ASSERT_TRUE(modelcheck::Contract(m, pair, k, r, (m.points[k] + m.points[r]) * 0.5));
+    LONG left = 0, right = 0;
+    for (LONG f = 0; f < m.polyCount; ++f) {
+        const CPolygon& p = m.polys[f];
+        if (p.a == p.b) continue;
+        LONG c[4];
+        const LONG n = PolyCorners(p, c);
+        UVWStruct uv = UV(tag, f);
+        Real others = 0; // the u of the face's other corners tells its side
+        LONG at = -1;
+        for (LONG j = 0; j < n; ++j) {
+            if (c[j] == k) {
+                at = j;
+            } else {
+                others = std::max(others, Corner(uv, j).x);
+            }
+        }
+        if (at < 0) continue;
+        const bool onRight = others > 0.5f;
+        EXPECT_EQ(Corner(uv, at).x, onRight ? 1.0f : 0.0f) << "polygon " << f;
+        (onRight ? right : left)++;
+        EXPECT_NEAR(Corner(uv, at).y, 0.5f, 1e-6) << "polygon " << f;
+    }
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(right, 3);
+    EXPECT_EQ(m.pointSelTags[0].levels[k], 127);
+    EXPECT_NEAR(redfix::VertexValues(height)[size_t(k)], 0.5f, 1e-6);
+    m.WriteTags();
+    EXPECT_TRUE(north->GetBaseSelect()->IsSelected(k)); // 127 is written back as selected
 }
