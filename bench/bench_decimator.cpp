@@ -4,7 +4,8 @@
 //   "defaults" uses the reduction command's default settings (penalties on), "plain" no penalties.
 // - MeshoptSimplify/n: meshoptimizer's simplifier on the same triangles to 10 % of them, the reference.
 // - PreviewRecord/n: the preview road (the whole working region down to one point, every step
-//   recorded): time, peak host memory of the run, and the history's bytes per recorded step.
+//   recorded): time, peak host memory of the run, the history's bytes per recorded step and its parts
+//   per step by kind.
 #include "ge_object.h"
 #include "memory.h"
 #include "noisy_sphere.h"
@@ -137,6 +138,7 @@ void BM_PreviewRecord(benchmark::State& state) {
     const benchmesh::TriangleMesh& mesh = Sphere(LONG(state.range(0)));
     size_t peak = 0, history = 0;
     LONG steps = 0;
+    double parts[5] = {0, 0, 0, 0, 0}; // per step, by kind
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Subject> subject(new Subject(mesh));
@@ -155,6 +157,11 @@ void BM_PreviewRecord(benchmark::State& state) {
             state.PauseTiming();
             steps = model.history.steps.count;
             history = HistoryBytes(model.history);
+            for (double& n : parts) n = 0;
+            for (LONG i = 0; i < steps; ++i) {
+                const QOneHistory& step = model.history.steps.data[i];
+                for (LONG j = 0; j < step.parts.count; ++j) parts[step.parts.data[j].type] += 1.0 / steps;
+            }
             peak = host::test::PeakBytes() - before;
             state.ResumeTiming();
         }
@@ -166,6 +173,9 @@ void BM_PreviewRecord(benchmark::State& state) {
     state.counters["peak_MB"] = double(peak) / (1 << 20);
     state.counters["history_MB"] = double(history) / (1 << 20);
     state.counters["bytes_per_step"] = steps ? double(history) / steps : 0;
+    state.counters["part_bytes"] = double(sizeof(QOneHistPart));
+    const char* kinds[5] = {"poly_parts", "sel_parts", "vertex_parts", "uvw_parts", "normal_parts"};
+    for (LONG k = 0; k < 5; ++k) state.counters[kinds[k]] = parts[k];
     SetTriangleCounters(state, mesh.triangles.size());
 }
 BENCHMARK(BM_PreviewRecord)->Arg(112)->Unit(benchmark::kMillisecond);

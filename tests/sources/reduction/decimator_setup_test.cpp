@@ -23,6 +23,12 @@ std::vector<std::pair<LONG, LONG>> Pairs(const Decimation& d) {
     return pairs;
 }
 
+void UseReducerPenaltyWeights(QDecimator& d) {
+    d.compactnessWeight = 100;
+    d.inversionWeight = 100;
+    d.degreeWeight = 10;
+}
+
 // The rectangle [0, 1] x [0, 0.125] as one quad in MakeGrid numbering: a = 0, b = 1, c = 3, d = 2.
 PolygonObject* MakeRectangle() {
     return fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 0.125f, 0), Vector(1, 0.125f, 0)},
@@ -262,4 +268,18 @@ TEST_F(DecimatorSetupTest, AllocationFailuresLeaveConsistentEdges) {
             EXPECT_TRUE(d.Consistent());
         }
     }
+}
+
+// The centre of a fan has an edge to every rim point, each placed with penalties over the whole fan:
+// with a clock that moves 51 ms per read the break test also comes within that one point's edges.
+TEST_F(DecimatorSetupTest, BreakTestComesWithinAPointOfHighValence) {
+    Decimation d(redfix::MakeTriangleFan(200));
+    UseReducerPenaltyWeights(d.dec);
+    BaseThread* breaker = host::test::StandaloneBreaker();
+    // One tick per phase (point and polygon 0), then the centre's edges.
+    host::test::BreakFromCall(breaker, 4);
+    host::test::UseSteppingClock(0, 51);
+    EXPECT_FALSE(d.Bind(breaker));
+    EXPECT_EQ(host::test::BreakTestCount(breaker), 4);
+    EXPECT_EQ(d.dec.QueuedEdges(), QDecimator::kPollEvery);
 }

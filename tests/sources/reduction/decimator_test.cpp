@@ -365,6 +365,30 @@ TEST_F(DecimatorTest, StopThroughTheBreakTestAnswersFalseAndLeavesAValidModel) {
     }
 }
 
+// The first contraction of a flat fan keeps the centre (error 0 at a rim point) and places its 199
+// edges again. With a clock that moves 51 ms per read the break test comes after every 16 of them as
+// well as once per pass of the loop; a break there answers FALSE after that one contraction, with the
+// model whole.
+TEST_F(DecimatorTest, BreakTestComesWithinAContractionOfHighValence) {
+    for (Bool stop : {FALSE, TRUE}) {
+        SCOPED_TRACE(stop ? "break within the contraction" : "no break");
+        host::test::Reset();
+        Decimation d(redfix::MakeTriangleFan(200));
+        BaseThread* breaker = host::test::StandaloneBreaker();
+        ASSERT_TRUE(d.Bind(breaker));
+        const LLONG before = host::test::BreakTestCount(breaker);
+        if (stop) host::test::BreakFromCall(breaker, 2); // the loop's first poll passes
+        host::test::UseSteppingClock(0, 51);
+        EXPECT_EQ(d.dec.Decimate(LONG(200), TRUE, breaker), !stop);
+        EXPECT_EQ(d.model.activePoints, 200);
+        EXPECT_EQ(d.model.pointSel.levels[0], 1);
+        // Loop, 199 / 16 = 12 times while placing, loop again (it stops at the target).
+        EXPECT_EQ(host::test::BreakTestCount(breaker) - before, stop ? 2 : 1 + 12 + 1);
+        EXPECT_TRUE(d.Consistent());
+        EXPECT_TRUE(EdgesAreLinked(d));
+    }
+}
+
 // The status bar: untouched by a short run apart from the closing Clear; after 50 ms the count and,
 // counting down from above the target, the share done.
 TEST_F(DecimatorTest, StatusBarShowsCountAndShareAfterFiftyMilliseconds) {
