@@ -125,7 +125,8 @@ TEST_F(ModelBindTest, EmptyPolygonsBelongToNoListWhateverTheirOtherCorners) {
 }
 
 TEST_F(ModelBindTest, DegenerateQuadIsFiledOncePerPoint) {
-    redfix::Mesh mesh(fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0)}, {CPolygon(0, 1, 2, 1)}));
+    redfix::Mesh mesh(
+        fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0)}, {CPolygon(0, 1, 2, 1)}));
     QModel m;
     ASSERT_TRUE(mesh.Bind(m));
     EXPECT_EQ(FacesOf(m, 1), (std::vector<LONG>{0}));
@@ -185,9 +186,12 @@ TEST_F(ModelBindTest, TagsAreCollectedInOrderAndMismatchedOnesSkipped) {
     EXPECT_EQ(m.normalTag, normalsLate); // the last fitting normal tag
     const std::vector<std::string> lines = host::test::ConsoleLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Reduction: tag \"\" of type 5711 skipped, it holds 5 entries where the object has 4");
-    EXPECT_EQ(lines[1], "Reduction: tag \"short\" of type 5671 skipped, it holds 3 entries where the object has 4");
-    EXPECT_EQ(lines[2], "Reduction: tag \"\" of type 5682 skipped, it holds 10 entries where the object has 9");
+    EXPECT_EQ(lines[0],
+              "Reduction: tag \"\" of type 5711 skipped, it holds 5 entries where the object has 4");
+    EXPECT_EQ(lines[1],
+              "Reduction: tag \"short\" of type 5671 skipped, it holds 3 entries where the object has 4");
+    EXPECT_EQ(lines[2],
+              "Reduction: tag \"\" of type 5682 skipped, it holds 10 entries where the object has 9");
     EXPECT_TRUE(m.IsBindingCurrent());
 }
 

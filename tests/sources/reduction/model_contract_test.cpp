@@ -65,7 +65,7 @@ TEST_F(ModelContractTest, QuadSideTurnsIntoATriangleWithItsCornersRotated) {
         q.uvw->Get(0, uv);
         const std::vector<SWORD> normals = redfix::NormalValues(q.normals, 0);
         for (LONG corner = 0; corner < 4; ++corner) {
-            EXPECT_EQ(UVAt(uv, corner).x, Real(c.from[corner] + 1)) << corner;
+            EXPECT_EQ(Corner(uv, corner).x, Real(c.from[corner] + 1)) << corner;
             for (LONG axis = 0; axis < 3; ++axis)
                 EXPECT_EQ(normals[size_t(3 * corner + axis)], 10 * c.from[corner] + axis + 1);
         }

@@ -146,8 +146,8 @@ TEST_F(ModelWalksTest, CornerAngles) {
     QModel m;
     ASSERT_TRUE(mesh.Bind(m));
     EXPECT_DOUBLE_EQ(m.CornerAngle(1, 0, 2), kPi / 2);
-    EXPECT_EQ(m.CornerAngle(1, 0, 4), 0.0);             // same direction
-    EXPECT_EQ(m.CornerAngle(1, 0, 3), kPi);             // opposite
-    EXPECT_DOUBLE_EQ(m.CornerAngle(0, 0, 2), kPi / 2);  // zero-length side
+    EXPECT_EQ(m.CornerAngle(1, 0, 4), 0.0);            // same direction
+    EXPECT_EQ(m.CornerAngle(1, 0, 3), kPi);            // opposite
+    EXPECT_DOUBLE_EQ(m.CornerAngle(0, 0, 2), kPi / 2); // zero-length side
     EXPECT_DOUBLE_EQ(m.CornerAngle(1, 0, 5), kPi / 4);
 }
