@@ -33,7 +33,7 @@
 // A candidate pair. `first` survives the contraction, `second` is removed. The heap key is
 // -error - penalties, so the top of the heap holds the cheapest contraction.
 struct Edge : Heapable {
-    LONG first = 0;  // the lower index when the edge is created
+    LONG first = 0; // the lower index when the edge is created
     LONG second = 0;
     LVector target;  // position of the merged point, model units
     LReal error = 0; // error at target without penalties, in the frame (see above)
@@ -43,7 +43,7 @@ struct Edge : Heapable {
 struct VPoly {
     LONG face = 0;
     LONG corners[4] = {0, 0, 0, 0}; // a triangle has c equal to d
-    LVector positions[4];            // the merged point stands at the pair's target
+    LVector positions[4];           // the merged point stands at the pair's target
 
     // Rotates a would-be quad with two equal neighbouring corners into triangle form (equal corners
     // last), as QModel::RemapPoints does: a = b gives (c, d, a, a), b = c (d, a, b, b), d = a (b, c, a, a);
@@ -61,9 +61,9 @@ public:
     static constexpr LONG kPollEvery = 16;
 
     // Settings, written by the reducer after construction and before Bind.
-    LONG placement = 3;           // 3 quadric optimum, 2 best on the segment, 1 ends or midpoint, 0 ends
-    LONG weighting = 1;           // see CollectQuadrics
-    Bool meshPenalties = TRUE;    // lower the heap keys by the penalties below
+    LONG placement = 3;        // 3 quadric optimum, 2 best on the segment, 1 ends or midpoint, 0 ends
+    LONG weighting = 1;        // see CollectQuadrics
+    Bool meshPenalties = TRUE; // lower the heap keys by the penalties below
     LReal boundaryWeight = 1000.0;
     LReal compactnessWeight = 0.0; // times (1 - the worst compactness of the faces after the merge)
     LReal inversionWeight = 0.0;   // times the number of faces whose normal would turn over
@@ -91,9 +91,10 @@ public:
     // the target only contractions whose key is exactly 0 go on.
     // Both: whenever more than 50 ms have passed the status bar shows the working point count (and,
     // counting down from above the target, the share done, 0 to 100) and thread (null: none) is polled,
-    // also within a contraction that places many edges again; a break answers FALSE at once. FALSE also when the model reports a contraction it could not keep whole (a face list that
-    // could not grow, or a history step lost). Either way the contractions made stay in the model.
-    // choice: showStatus / showBar FALSE shows only the spinner.
+    // also within a contraction that places many edges again; a break answers FALSE at once. FALSE also when
+    // the model reports a contraction it could not keep whole (a face list that could not grow, or a history
+    // step lost). Either way the contractions made stay in the model. choice: showStatus / showBar FALSE
+    // shows only the spinner.
     Bool Decimate(LReal maxError, Bool showStatus, BaseThread* thread);
     Bool Decimate(LONG target, Bool showBar, BaseThread* thread);
 
@@ -170,21 +171,21 @@ private:
     Stack<ExtStack<Edge*>> edges; // per point, the edges that touch it
     Heap heap;
     BaseThread* thread = nullptr;
-    ExtStack<LONG> neighbors;     // relinking scratch
-    Stack<VPoly> vpolys;          // penalty scratch
-    Stack<Edge> edgeBlock;        // every edge; reserved once, never grown, so pointers stay valid
-    LONG candidatePairs = 0;      // edges CollectEdges will create, counted by ConstrainBoundaries
+    ExtStack<LONG> neighbors; // relinking scratch
+    Stack<VPoly> vpolys;      // penalty scratch
+    Stack<Edge> edgeBlock;    // every edge; reserved once, never grown, so pointers stay valid
+    LONG candidatePairs = 0;  // edges CollectEdges will create, counted by ConstrainBoundaries
     LReal frameScale = 1.0;
-    LONG lastPoll = 0;            // timer at the last break test (or the start of the phase)
-    PairContraction pair;         // refilled for every contraction
+    LONG lastPoll = 0;    // timer at the last break test (or the start of the phase)
+    PairContraction pair; // refilled for every contraction
     // A corner of a face around the point whose sides are being constrained.
     struct CornerOfFace {
         LONG corner;
         LONG order; // the face's place in the point's face list
         LONG face;
-        Bool side;  // the corner is next to the point along the face's sides
+        Bool side; // the corner is next to the point along the face's sides
     };
-    Stack<CornerOfFace> around;   // scratch of ConstrainBoundaries
-    ExtStack<LONG> sideFaces;     // the faces that hold a side
-    ExtStack<LONG> star;          // scratch of CollectEdges
+    Stack<CornerOfFace> around; // scratch of ConstrainBoundaries
+    ExtStack<LONG> sideFaces;   // the faces that hold a side
+    ExtStack<LONG> star;        // scratch of CollectEdges
 };

@@ -114,7 +114,8 @@ void QDecimator::UpdatePreContract(const PairContraction& contraction) {
     const LONG k = contraction.first, r = contraction.second;
     ExtStack<Edge*>& kept = edges[k];
     neighbors.Reset();
-    for (LONG i = 0; i < kept.count; ++i) neighbors.Add(OtherEnd(kept.data[i], k));
+    for (LONG i = 0; i < kept.count; ++i)
+        neighbors.Add(OtherEnd(kept.data[i], k));
 
     ExtStack<Edge*>& removed = edges[r];
     for (LONG i = 0; i < removed.count; ++i) {

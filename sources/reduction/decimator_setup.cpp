@@ -73,7 +73,8 @@ Bool QDecimator::BreakDue() {
 }
 
 Bool QDecimator::CollectQuadrics() {
-    for (LONG p = 0; p < quadrics.count; ++p) quadrics.data[p] = Quadric();
+    for (LONG p = 0; p < quadrics.count; ++p)
+        quadrics.data[p] = Quadric();
     const LReal s = frameScale, s2 = s * s;
     for (LONG f = 0; f < model->polyCount; ++f) {
         if (!PhaseTick(f)) return FALSE;
@@ -98,8 +99,8 @@ Bool QDecimator::CollectQuadrics() {
             const LONG here = corner[i];
             if (weighting == 2) {
                 Quadric byAngle = q;
-                byAngle *= model->CornerAngle(corner[(i + corners - 1) % corners], here,
-                                              corner[(i + 1) % corners]);
+                byAngle *=
+                    model->CornerAngle(corner[(i + corners - 1) % corners], here, corner[(i + 1) % corners]);
                 quadrics[here] += byAngle;
             } else {
                 quadrics[here] += q;
@@ -122,10 +123,12 @@ Bool QDecimator::ConstrainBoundaries() {
             LONG corner[4];
             const LONG n = PolyCorners(model->polys[faces.data[i]], corner);
             LONG at = 0;
-            while (at < n && corner[at] != p) ++at;
+            while (at < n && corner[at] != p)
+                ++at;
             for (LONG j = 0; j < n; ++j)
                 if (corner[j] != p)
-                    around.Add(CornerOfFace{corner[j], i, faces.data[i], j == (at + 1) % n || j == (at + n - 1) % n});
+                    around.Add(CornerOfFace{corner[j], i, faces.data[i],
+                                            j == (at + 1) % n || j == (at + n - 1) % n});
         }
         std::sort(around.data, around.data + around.count, [](const CornerOfFace& a, const CornerOfFace& b) {
             return a.corner != b.corner ? a.corner < b.corner : a.order < b.order;

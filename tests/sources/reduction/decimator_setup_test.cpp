@@ -19,7 +19,8 @@ const LReal kFrame = 256;
 
 std::vector<std::pair<LONG, LONG>> Pairs(const Decimation& d) {
     std::vector<std::pair<LONG, LONG>> pairs;
-    for (const Edge* e : d.Edges()) pairs.emplace_back(e->first, e->second);
+    for (const Edge* e : d.Edges())
+        pairs.emplace_back(e->first, e->second);
     return pairs;
 }
 
@@ -154,8 +155,9 @@ TEST_F(DecimatorSetupTest, PointOutsideTheWorkingRegionHasAQuadricButNoEdge) {
 TEST_F(DecimatorSetupTest, EmptyPolygonAddsNothing) {
     Decimation plain(fixtures::MakeGrid(1, 1));
     ASSERT_TRUE(plain.Bind());
-    Decimation withEmpty(fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0)},
-                                            {CPolygon(0, 1, 3, 2), CPolygon(0, 0, 0, 0)}));
+    Decimation withEmpty(
+        fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0)},
+                           {CPolygon(0, 1, 3, 2), CPolygon(0, 0, 0, 0)}));
     ASSERT_TRUE(withEmpty.Bind());
     for (LONG p = 0; p < 4; ++p) {
         const Quadric &a = plain.dec.QuadricOf(p), &b = withEmpty.dec.QuadricOf(p);
@@ -225,8 +227,9 @@ TEST_F(DecimatorSetupTest, KeysStayFiniteOnDegenerateGeometry) {
     const Case cases[] = {{"all points equal", Vector(0, 0, 0)}, {"a point at NaN", Vector(nan, 0, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Decimation d(fixtures::MakeMesh({Vector(0, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0), c.fourth},
-                                        {CPolygon(0, 1, 2), CPolygon(0, 3, 1), CPolygon(1, 3, 2), CPolygon(2, 3, 0)}));
+        Decimation d(
+            fixtures::MakeMesh({Vector(0, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0), c.fourth},
+                               {CPolygon(0, 1, 2), CPolygon(0, 3, 1), CPolygon(1, 3, 2), CPolygon(2, 3, 0)}));
         d.dec.weighting = 4;
         d.dec.compactnessWeight = d.dec.inversionWeight = d.dec.degreeWeight = 1;
         ASSERT_TRUE(d.Bind());
