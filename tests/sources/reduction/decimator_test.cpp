@@ -30,8 +30,8 @@ Vector HostPoint(const Decimation& d, LONG p) {
 } // namespace
 
 // The unit square (one quad, every side an open border), measured in the frame where it is 256 wide:
-// the edge 0-1 sums the planes y = 0 (four times 1000, two per end), x = 0 and x = 256 (1000 each) and
-// the face twice. Its optimum is the side's midpoint with error 1000 * 128² * 2, times the squared side
+// the edge 0-1 sums the border planes y = 0 (once from each end), x = 0 and x = 256, each weighing
+// 1000, and the face twice. Its optimum is the side's midpoint with error 1000 * 128² * 2, times the squared side
 // length 256² under weighting 1 and 4; the face plane holds the target, so the face weights do not
 // show. Weighting 4 divides by the summed area 2 * (256² + 2). With the reducer's penalties the quad
 // would become the triangle of the two far corners and the target: degree 10 * 1, compactness
