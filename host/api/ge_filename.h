@@ -2,6 +2,11 @@
 #pragma once
 #include "ge_string.h"
 
+// FileSelect arguments (choice).
+const LONG FILESELECTTYPE_IMAGES = 1;
+const LONG FILESELECT_LOAD = 0;
+const LONG FILESELECT_SAVE = 1;
+
 class Filename {
 public:
     Filename() = default;
@@ -19,7 +24,10 @@ public:
     // The last component, and everything before it.
     String GetFileString() const;
     Filename GetDirectory() const;
-    // Headless file selection (dialog area of the stand-in): pops the next scripted answer.
+    // Headless file selection (dialog area of the stand-in): pops the next scripted answer
+    // (host::ui::QueueFileChoice / QueueFileCancel). A file sets this name and answers TRUE; a cancel
+    // leaves it unchanged and answers FALSE; choice: an empty script cancels. Each call is recorded with
+    // type, flags, the name as it was (the preset) and the title. Main thread only.
     Bool FileSelect(LONG type, LONG flags, const String* title = nullptr);
 
 private:

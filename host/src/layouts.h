@@ -1,5 +1,18 @@
 // Dialog layouts as the resource loads them from res/dialogs/<id>.dlg (format in res/README.md).
-// Written by the resource loader, read by the dialog area when a dialog loads its layout.
+// Written by the resource loader, read by the dialog area when a dialog loads its layout. Main thread.
+//
+// The format, one gadget per line:
+//     <id> <KIND> [parent=<id>] [caption=<stringId>] [x=<n>] [y=<n>] [w=<n>] [h=<n>]
+// '#' starts a comment (a whole line or the rest of one); blank lines are skipped. Ids are positive and
+// unique within the file; the file name is the dialog id ("10001.dlg"); other files in the folder are
+// ignored. Rules this parser adds to that grammar:
+// - A parent must be defined on an earlier line: a RADIOBUTTON's parent is a RADIOGROUP (its buttons
+//   are in file order), every other gadget's parent is a GROUP.
+// - A group or radio group with children has the union of its children's rectangles and may not give
+//   x, y, w or h itself. Every other gadget (an empty group too) may give any of them: what it leaves
+//   out comes from the stacking rectangle: x 0, width 300, height 20, and y just below every gadget
+//   placed so far, in file order. So separate groups never share a y range.
+// - w and h are 0 or more; x and y may be negative.
 #pragma once
 #include "ge_types.h"
 #include <string>
@@ -11,6 +24,9 @@ enum class GadgetKind {
     GROUP, CHECKBOX, RADIOGROUP, RADIOBUTTON, BUTTON, SLIDER, EDITNUMBER, EDITREAL, EDITPERCENT,
     EDITTEXT, STATICTEXT, USERAREA, COLORFIELD
 };
+
+// The kind's name as layout files write it ("GROUP", ...).
+const char* GadgetKindName(GadgetKind kind);
 
 // One layout line. The rectangle is in dialog-local pixels; lines without one stack vertically in file
 // order at x 0, width 300, height 20, and a group's rectangle is the union of its children's.
