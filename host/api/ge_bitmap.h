@@ -7,8 +7,8 @@
 
 // Load results (choice for the failures).
 const LONG IMAGE_OK = 1;
-const LONG IMAGE_NOT_FOUND = -1;     // the file does not exist or cannot be read
-const LONG IMAGE_WRONG_FORMAT = -2;  // unknown, damaged or empty image; a bad size; an unknown saver
+const LONG IMAGE_NOT_FOUND = -1;    // the file does not exist or cannot be read
+const LONG IMAGE_WRONG_FORMAT = -2; // unknown, damaged or empty image; a bad size; an unknown saver
 const LONG IMAGE_NO_MEMORY = -3;
 
 // Saver ids for Save.

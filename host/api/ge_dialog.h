@@ -18,14 +18,14 @@ DialogState& StateOf(const GeDialog& dialog);
 
 // The gadget command message (choice of its contents): the driver's commands and user areas' parent
 // messages share it.
-const LONG ACTION_MSG_ID = 0x62414354;         // 'bACT'
-const LONG ACTION_KEY_ID = 0x6D656964;         // 'meid' LONG gadget id
-const LONG ACTION_KEY_VALUE = 0x6D657661;      // 'meva' value: CHECKBOX LONG 0/1, RADIOGROUP LONG button id,
-                                               // SLIDER LONG (integer form) or Real fraction (percent form),
-                                               // EDITNUMBER LONG, EDITREAL Real, EDITPERCENT Real fraction,
-                                               // EDITTEXT String, BUTTON LONG 0, COLORFIELD Vector
-const LONG ACTION_KEY_INDRAG = 0x6D656472;     // 'medr' LONG: slider drag steps 1, the release 0; typed values
-                                               // and clicks carry none (reads FALSE)
+const LONG ACTION_MSG_ID = 0x62414354;     // 'bACT'
+const LONG ACTION_KEY_ID = 0x6D656964;     // 'meid' LONG gadget id
+const LONG ACTION_KEY_VALUE = 0x6D657661;  // 'meva' value: CHECKBOX LONG 0/1, RADIOGROUP LONG button id,
+                                           // SLIDER LONG (integer form) or Real fraction (percent form),
+                                           // EDITNUMBER LONG, EDITREAL Real, EDITPERCENT Real fraction,
+                                           // EDITTEXT String, BUTTON LONG 0, COLORFIELD Vector
+const LONG ACTION_KEY_INDRAG = 0x6D656472; // 'medr' LONG: slider drag steps 1, the release 0; typed values
+                                           // and clicks carry none (reads FALSE)
 const LONG ACTION_KEY_BRIGHTNESS = 0x6D656272; // 'mebr' Real brightness of a COLORFIELD (choice)
 
 // Format code of a plain real number field.
@@ -50,8 +50,8 @@ public:
     GeDialog& operator=(const GeDialog&) = delete;
 
     // Slots; the defaults are the bodies the base gives.
-    virtual Bool CreateLayout();                                  // TRUE
-    virtual Bool InitValues();                                    // TRUE
+    virtual Bool CreateLayout(); // TRUE
+    virtual Bool InitValues();   // TRUE
     // Special events from the event loop: id = event id, msg keys 'par1'/'par2' (LONG). TRUE.
     virtual Bool CoreMessage(LONG id, const BaseContainer& msg);
     // A gadget was operated; msg as ACTION_MSG_ID above. TRUE.

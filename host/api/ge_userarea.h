@@ -63,7 +63,8 @@ public:
     void DrawBorder(LONG type, LONG x1, LONG y1, LONG x2, LONG y2);
     void DrawSetPen(const Vector& rgb);
     void DrawLine(LONG x1, LONG y1, LONG x2, LONG y2);
-    void DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y, LONG w, LONG h, LONG mode);
+    void DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y, LONG w, LONG h,
+                    LONG mode);
 
     // Subtracts the gadget rectangle's origin (dialog to area coordinates). FALSE while not attached.
     Bool Global2Local(LONG* x, LONG* y) const;

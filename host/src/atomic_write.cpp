@@ -28,7 +28,8 @@ std::string CreateTempBeside(const std::string& target) {
 }
 } // namespace
 
-bool WriteAtomically(const std::string& target, const std::function<bool(const std::string& tempPath)>& write) {
+bool WriteAtomically(const std::string& target,
+                     const std::function<bool(const std::string& tempPath)>& write) {
     if (target.empty()) return false;
     std::string temp = CreateTempBeside(target);
     if (temp.empty()) return false;

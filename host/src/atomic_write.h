@@ -7,5 +7,6 @@
 namespace host {
 // write(tempPath) produces the content and answers whether it succeeded. On any failure the temporary
 // file is removed and the target is left as it was. True when the target now holds the content.
-bool WriteAtomically(const std::string& target, const std::function<bool(const std::string& tempPath)>& write);
+bool WriteAtomically(const std::string& target,
+                     const std::function<bool(const std::string& tempPath)>& write);
 } // namespace host

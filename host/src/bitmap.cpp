@@ -28,15 +28,20 @@ LONG Decode(const std::string& path, host::RgbImage& image) {
     if (!ReadFile(path, bytes)) return IMAGE_NOT_FOUND;
     host::ImageFormat format = host::SniffImageFormat(bytes);
     switch (format) {
-    case host::ImageFormat::TIF: return host::DecodeTiff(path, image);
+    case host::ImageFormat::TIF:
+        return host::DecodeTiff(path, image);
     case host::ImageFormat::BMP:
-    case host::ImageFormat::TGA: return host::DecodeBmpOrTga(format, bytes, image);
-    case host::ImageFormat::UNKNOWN: break;
+    case host::ImageFormat::TGA:
+        return host::DecodeBmpOrTga(format, bytes, image);
+    case host::ImageFormat::UNKNOWN:
+        break;
     }
     return IMAGE_WRONG_FORMAT;
 }
 
-UCHAR Channel(LONG v) { return UCHAR(std::clamp<LONG>(v, 0, 255)); }
+UCHAR Channel(LONG v) {
+    return UCHAR(std::clamp<LONG>(v, 0, 255));
+}
 } // namespace
 
 BaseBitmap* BaseBitmap::Alloc() {
@@ -51,7 +56,9 @@ void BaseBitmap::Free(BaseBitmap*& bmp) {
     bmp = nullptr;
 }
 
-BaseBitmap::~BaseBitmap() { Clear(); }
+BaseBitmap::~BaseBitmap() {
+    Clear();
+}
 
 void BaseBitmap::Clear() {
     host::TaggedFree(pixels);
@@ -107,15 +114,24 @@ LONG BaseBitmap::Save(const Filename& name, LONG format, BaseContainer*, LONG sa
     const std::string path = name.GetString().Std();
     bool (*encode)(const std::string&, const UCHAR*, LONG, LONG) = nullptr;
     switch (format) {
-    case SAVER_TIF: encode = host::EncodeTiff; break;
-    case SAVER_TGA: encode = host::EncodeTga; break;
-    case SAVER_BMP: encode = host::EncodeBmp; break;
-    default: break;
+    case SAVER_TIF:
+        encode = host::EncodeTiff;
+        break;
+    case SAVER_TGA:
+        encode = host::EncodeTga;
+        break;
+    case SAVER_BMP:
+        encode = host::EncodeBmp;
+        break;
+    default:
+        break;
     }
     LONG result = IMAGE_NOT_FOUND;
-    if (!encode || !pixels) result = IMAGE_WRONG_FORMAT;
-    else if (!host::BitmapSaveFails(format) &&
-             host::WriteAtomically(path, [&](const std::string& temp) { return encode(temp, pixels, width, height); }))
+    if (!encode || !pixels)
+        result = IMAGE_WRONG_FORMAT;
+    else if (!host::BitmapSaveFails(format) && host::WriteAtomically(path, [&](const std::string& temp) {
+                 return encode(temp, pixels, width, height);
+             }))
         result = IMAGE_OK;
     host::Record("bitmap-save", path, {format, saveBits, result}, this);
     return result;

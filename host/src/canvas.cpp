@@ -59,7 +59,8 @@ void Canvas::Outline(LONG x1, LONG y1, LONG x2, LONG y2, Rgb c) {
     Line(x1, y2, x1, y1, c);
 }
 
-void Canvas::Blit(const BaseBitmap& src, LONG dx, LONG dy, LONG dw, LONG dh, LONG sx, LONG sy, LONG sw, LONG sh) {
+void Canvas::Blit(const BaseBitmap& src, LONG dx, LONG dy, LONG dw, LONG dh, LONG sx, LONG sy, LONG sw,
+                  LONG sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     const LONG x0 = std::max<LONG>(dx, 0), y0 = std::max<LONG>(dy, 0);
     const LONG x1 = LONG(std::min<LLONG>(LLONG(dx) + dw, width));

@@ -11,9 +11,12 @@
 
 namespace host {
 
-DialogState& StateOf(const GeDialog& dialog) { return *dialog.state; }
+DialogState& StateOf(const GeDialog& dialog) {
+    return *dialog.state;
+}
 
-void RecordDialog(const std::string& kind, const GeDialog* dialog, const std::string& text, std::vector<LLONG> ints) {
+void RecordDialog(const std::string& kind, const GeDialog* dialog, const std::string& text,
+                  std::vector<LLONG> ints) {
     Record(kind, text, std::move(ints), dialog);
 }
 
@@ -98,16 +101,30 @@ GeDialog::~GeDialog() {
     delete state;
 }
 
-SubDialog::SubDialog() { StateOf(*this).sub = true; }
+SubDialog::SubDialog() {
+    StateOf(*this).sub = true;
+}
 
-Bool GeDialog::CreateLayout() { return TRUE; }
-Bool GeDialog::InitValues() { return TRUE; }
-Bool GeDialog::CoreMessage(LONG, const BaseContainer&) { return TRUE; }
-Bool GeDialog::Command(LONG, const BaseContainer&) { return TRUE; }
-Bool GeDialog::AskClose() { return FALSE; }
+Bool GeDialog::CreateLayout() {
+    return TRUE;
+}
+Bool GeDialog::InitValues() {
+    return TRUE;
+}
+Bool GeDialog::CoreMessage(LONG, const BaseContainer&) {
+    return TRUE;
+}
+Bool GeDialog::Command(LONG, const BaseContainer&) {
+    return TRUE;
+}
+Bool GeDialog::AskClose() {
+    return FALSE;
+}
 void GeDialog::Timer(const BaseContainer&) {}
 void GeDialog::DestroyWindow() {}
-LONG GeDialog::Message(const BaseContainer&, BaseContainer&) { return 0; }
+LONG GeDialog::Message(const BaseContainer&, BaseContainer&) {
+    return 0;
+}
 
 Bool GeDialog::Open(Bool async, LONG pluginId, LONG x, LONG y, LONG w, LONG h, LONG subId) {
     host::AssertMainThread("GeDialog::Open");
@@ -136,13 +153,16 @@ Bool GeDialog::Close() {
     return TRUE;
 }
 
-Bool GeDialog::IsOpen() const { return state->open; }
+Bool GeDialog::IsOpen() const {
+    return state->open;
+}
 
 Bool GeDialog::LoadDialogResource(LONG id, GeResource*, LONG) {
     host::AssertMainThread("GeDialog::LoadDialogResource");
     const host::DialogLayout* layout = host::FindDialogLayout(id);
     if (!layout) {
-        RecordDialog("gadget-refused", this, "LoadDialogResource " + std::to_string(id) + ": no such layout", {id});
+        RecordDialog("gadget-refused", this, "LoadDialogResource " + std::to_string(id) + ": no such layout",
+                     {id});
         return FALSE;
     }
     host::ForgetGadgets(*state);
@@ -160,7 +180,8 @@ Bool GeDialog::LoadDialogResource(LONG id, GeResource*, LONG) {
         state->gadgets.push_back(g);
     }
     for (const host::GadgetLine& line : layout->gadgets)
-        if (line.kind == host::GadgetKind::RADIOBUTTON) host::FindGadget(*state, line.parent)->buttons.push_back(line.id);
+        if (line.kind == host::GadgetKind::RADIOBUTTON)
+            host::FindGadget(*state, line.parent)->buttons.push_back(line.id);
     RecordDialog("dialog", this, "LoadDialogResource " + std::to_string(id), {id});
     return TRUE;
 }

@@ -1,10 +1,25 @@
 // GeDialog's side of drag and drop.
 #include "dialog_state.h"
 #include "drag_message.h"
+#include "driver.h"
 #include "ge_dialog.h"
 #include "runtime.h"
 
 namespace host {
+namespace {
+LONG lastCursor = -1;
+void ResetDragCursor() {
+    lastCursor = -1;
+}
+const bool registered = AddResetHook(ResetDragCursor);
+} // namespace
+
+namespace ui {
+LONG LastDragCursor() {
+    return lastCursor;
+}
+} // namespace ui
+
 BaseContainer MakeDragMessage(LONG x, LONG y, LONG type, void* object, Bool finished) {
     BaseContainer msg(DRAG_MSG_RECEIVE);
     msg.SetLong(DRAG_KEY_FINISHED, finished ? 1 : 0);
@@ -35,5 +50,6 @@ Bool GeDialog::GetDragObject(const BaseContainer& msg, LONG* type, void** object
 void GeDialog::SetDragDestination(LONG cursor) {
     host::AssertMainThread("GeDialog::SetDragDestination");
     host::StateOf(*this).dragCursor = cursor;
+    host::lastCursor = cursor;
     host::RecordDialog("dialog", this, "SetDragDestination", {cursor});
 }

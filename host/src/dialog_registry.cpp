@@ -27,7 +27,9 @@ void UnregisterDialog(GeDialog& dialog) {
     openDialogs.erase(std::remove(openDialogs.begin(), openDialogs.end(), &dialog), openDialogs.end());
 }
 
-std::vector<GeDialog*> OpenDialogs() { return openDialogs; }
+std::vector<GeDialog*> OpenDialogs() {
+    return openDialogs;
+}
 
 void DispatchSpecialEvent(LONG id, ULONG p1, ULONG p2) {
     AssertMainThread("special event delivery");

@@ -17,10 +17,10 @@ enum class SliderForm { INTEGER, PERCENT };
 struct GadgetModel {
     LONG id = 0;
     GadgetKind kind = GadgetKind::GROUP;
-    LONG parent = 0;               // enclosing group or radio group, 0 at the top level
+    LONG parent = 0;                 // enclosing group or radio group, 0 at the top level
     LONG x = 0, y = 0, w = 0, h = 0; // layout rectangle, dialog-local pixels
-    String caption;                // from the layout (GeLoadString); a BUTTON's SetString replaces it
-    String text;                   // what the gadget shows: a text gadget's value, a number's formatted value
+    String caption;                  // from the layout (GeLoadString); a BUTTON's SetString replaces it
+    String text; // what the gadget shows: a text gadget's value, a number's formatted value
     // CHECKBOX LONG 0/1; RADIOGROUP LONG button id; SLIDER LONG (integer form) or REAL fraction (percent
     // form); EDITNUMBER LONG; EDITREAL REAL; EDITPERCENT REAL fraction; EDITTEXT, STATICTEXT STRING;
     // COLORFIELD VECTOR. NIL until set.
@@ -30,9 +30,9 @@ struct GadgetModel {
     SliderForm form = SliderForm::INTEGER;
     Real brightness = 0, maxBrightness = 0; // COLORFIELD
     LONG colorFlags = 0;
-    Bool enabled = TRUE;              // the gadget's own flag
-    std::vector<LONG> buttons;        // RADIOGROUP: its RADIOBUTTON ids in resource order
-    GeUserArea* userArea = nullptr;   // USERAREA: the attached area (not owned)
+    Bool enabled = TRUE;            // the gadget's own flag
+    std::vector<LONG> buttons;      // RADIOGROUP: its RADIOBUTTON ids in resource order
+    GeUserArea* userArea = nullptr; // USERAREA: the attached area (not owned)
     LONG userAreaFlags = 0;
 };
 

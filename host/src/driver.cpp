@@ -15,7 +15,8 @@ Bool Refuse(const GeDialog& dialog, const char* action, LONG id, const std::stri
 
 // The gadget an action may operate: the dialog open, the id known, its kind one of `kinds`, the
 // gadget effectively enabled. Null (and a log entry) otherwise.
-GadgetModel* Operable(GeDialog& dialog, const char* action, LONG id, std::initializer_list<GadgetKind> kinds) {
+GadgetModel* Operable(GeDialog& dialog, const char* action, LONG id,
+                      std::initializer_list<GadgetKind> kinds) {
     AssertMainThread(action);
     DialogState& state = StateOf(dialog);
     if (!state.open) {
@@ -28,7 +29,8 @@ GadgetModel* Operable(GeDialog& dialog, const char* action, LONG id, std::initia
         return nullptr;
     }
     bool fits = false;
-    for (GadgetKind k : kinds) fits = fits || k == g->kind;
+    for (GadgetKind k : kinds)
+        fits = fits || k == g->kind;
     if (!fits) {
         Refuse(dialog, action, id, std::string("not for a ") + GadgetKindName(g->kind));
         return nullptr;
@@ -41,7 +43,8 @@ GadgetModel* Operable(GeDialog& dialog, const char* action, LONG id, std::initia
 }
 
 bool IsPercent(const GadgetModel& g) {
-    return g.kind == GadgetKind::EDITPERCENT || (g.kind == GadgetKind::SLIDER && g.form == SliderForm::PERCENT);
+    return g.kind == GadgetKind::EDITPERCENT ||
+           (g.kind == GadgetKind::SLIDER && g.form == SliderForm::PERCENT);
 }
 
 // The user's number clamped into the gadget's range, in the gadget's unit (percent fields take and give
@@ -57,7 +60,8 @@ bool ClampInput(const GadgetModel& g, LReal input, LReal& out) {
 
 // The clamped input as the gadget stores it: LONG for integer forms, Real otherwise.
 GeData NumberValue(const GadgetModel& g, LReal clamped) {
-    bool integer = g.kind == GadgetKind::EDITNUMBER || (g.kind == GadgetKind::SLIDER && g.form == SliderForm::INTEGER);
+    bool integer =
+        g.kind == GadgetKind::EDITNUMBER || (g.kind == GadgetKind::SLIDER && g.form == SliderForm::INTEGER);
     if (integer) return GeData(LONG(std::llround(clamped)));
     return GeData(Real(clamped));
 }
@@ -96,7 +100,8 @@ Bool ChooseRadio(GeDialog& dialog, LONG groupId, LONG buttonId) {
     GadgetModel* g = Operable(dialog, "ChooseRadio", groupId, {GadgetKind::RADIOGROUP});
     if (!g) return FALSE;
     bool child = false;
-    for (LONG b : g->buttons) child = child || b == buttonId;
+    for (LONG b : g->buttons)
+        child = child || b == buttonId;
     if (!child) return Refuse(dialog, "ChooseRadio", groupId, "no button " + std::to_string(buttonId));
     if (!Operable(dialog, "ChooseRadio", buttonId, {GadgetKind::RADIOBUTTON})) return FALSE;
     g->value = GeData(buttonId);
@@ -121,10 +126,12 @@ Bool SlideDrag(GeDialog& dialog, LONG id, const std::vector<Real>& values) {
 }
 
 Bool TypeNumber(GeDialog& dialog, LONG id, Real value) {
-    GadgetModel* g = Operable(dialog, "TypeNumber", id, {GadgetKind::EDITNUMBER, GadgetKind::EDITREAL, GadgetKind::EDITPERCENT});
+    GadgetModel* g = Operable(dialog, "TypeNumber", id,
+                              {GadgetKind::EDITNUMBER, GadgetKind::EDITREAL, GadgetKind::EDITPERCENT});
     if (!g) return FALSE;
     LReal clamped = 0;
-    if (!ClampInput(*g, value, clamped)) return Refuse(dialog, "TypeNumber", id, "empty range or not a number");
+    if (!ClampInput(*g, value, clamped))
+        return Refuse(dialog, "TypeNumber", id, "empty range or not a number");
     g->value = NumberValue(*g, clamped);
     g->text = ShownText(*g);
     return Deliver(dialog, *g, InDrag::NONE);
@@ -165,7 +172,9 @@ GadgetState Gadget(const GeDialog& dialog, LONG id) {
     return out;
 }
 
-Bool IsOpen(const GeDialog& dialog) { return dialog.IsOpen(); }
+Bool IsOpen(const GeDialog& dialog) {
+    return dialog.IsOpen();
+}
 
 } // namespace ui
 } // namespace host

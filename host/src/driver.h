@@ -16,10 +16,15 @@
 #include <vector>
 
 class BaseBitmap;
+class GeAtom;
 
 namespace host {
 namespace ui {
 
+// The user picks the command from the menu: the registered command's GetState(active document) must
+// include CMD_ENABLED, then Execute(active document) (null when there is none); its answer. FALSE
+// (logged) for an unknown or disabled command.
+Bool InvokeCommand(LONG pluginId);
 // The host reopening a command's dialog inside a saved layout: CommandData::RestoreLayout(data) of the
 // registered command; its answer, or FALSE (logged) when no command has that id.
 Bool RestoreLayout(LONG pluginId, void* data);
@@ -59,6 +64,14 @@ Bool ClickUserArea(GeDialog& dialog, LONG id, LONG x, LONG y, LONG channel);
 // gadget has no attached area or the dialog is not open.
 Bool DrawUserArea(GeDialog& dialog, LONG id);
 
+// Drag and drop at dialog-local (x, y) (the frame of GetItemDim): choice: one hover message (finished 0),
+// then, when finished, the drop message (finished 1), both to dialog.Message with the items in an
+// AtomArray (DRAG_TYPE_ATOMARRAY) that lives for the call. Answers the last SetDragDestination cursor of
+// the call, -1 when none (or when refused: the dialog not open, an unknown gadget).
+LONG Drop(GeDialog& dialog, LONG x, LONG y, const std::vector<GeAtom*>& items, Bool finished = TRUE);
+// Drop at the centre of the gadget's rectangle.
+LONG DropOnGadget(GeDialog& dialog, LONG gadgetId, const std::vector<GeAtom*>& items, Bool finished = TRUE);
+
 // File selection script (Filename::FileSelect answers in order). choice: an empty script cancels.
 void QueueFileChoice(const Filename& file);
 void QueueFileCancel();
@@ -71,16 +84,18 @@ void CloseAllDialogs();
 
 // Observers.
 struct GadgetState : GadgetModel {
-    bool exists = false;            // false: no such gadget (or the dialog holds no layout)
+    bool exists = false; // false: no such gadget (or the dialog holds no layout)
     bool effectivelyEnabled = false;
 };
 GadgetState Gadget(const GeDialog& dialog, LONG id);
 Bool IsOpen(const GeDialog& dialog);
+// The cursor of the last SetDragDestination by any dialog, -1 when none since the reset.
+LONG LastDragCursor();
 
 struct FileSelectCall {
     LONG type = 0;
     LONG flags = 0;
-    Filename preset; // the Filename's value at the call
+    Filename preset;   // the Filename's value at the call
     std::string title; // empty for no title
     bool hadTitle = false;
     bool answered = false; // TRUE: a scripted file was chosen

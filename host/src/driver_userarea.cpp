@@ -13,11 +13,16 @@ GeUserArea* OperableArea(GeDialog& dialog, const char* action, LONG id) {
     DialogState& state = StateOf(dialog);
     const GadgetModel* g = FindGadget(state, id);
     std::string why;
-    if (!state.open) why = "the dialog is not open";
-    else if (!g) why = "unknown gadget";
-    else if (g->kind != GadgetKind::USERAREA) why = std::string("not for a ") + GadgetKindName(g->kind);
-    else if (!g->userArea) why = "no user area attached";
-    else if (!EffectivelyEnabled(state, *g)) why = "disabled";
+    if (!state.open)
+        why = "the dialog is not open";
+    else if (!g)
+        why = "unknown gadget";
+    else if (g->kind != GadgetKind::USERAREA)
+        why = std::string("not for a ") + GadgetKindName(g->kind);
+    else if (!g->userArea)
+        why = "no user area attached";
+    else if (!EffectivelyEnabled(state, *g))
+        why = "disabled";
     if (why.empty()) return g->userArea;
     Record("ui-refused", std::string(action) + " " + std::to_string(id) + ": " + why, {id}, &dialog);
     return nullptr;
@@ -65,7 +70,8 @@ Bool DrawUserArea(GeDialog& dialog, LONG id) {
     AssertMainThread("DrawUserArea");
     GeUserArea* area = const_cast<GeUserArea*>(AttachedArea(dialog, id));
     if (!dialog.IsOpen() || !area) {
-        Record("ui-refused", "DrawUserArea " + std::to_string(id) + ": no open dialog with an attached area", {id}, &dialog);
+        Record("ui-refused", "DrawUserArea " + std::to_string(id) + ": no open dialog with an attached area",
+               {id}, &dialog);
         return FALSE;
     }
     PaintUserArea(*area);

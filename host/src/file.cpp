@@ -7,7 +7,9 @@
 #include <new>
 
 namespace {
-std::FILE* AsFile(void* handle) { return static_cast<std::FILE*>(handle); }
+std::FILE* AsFile(void* handle) {
+    return static_cast<std::FILE*>(handle);
+}
 } // namespace
 
 BaseFile* BaseFile::Alloc() {
@@ -26,7 +28,8 @@ BaseFile::~BaseFile() {
     if (handle) Close();
 }
 
-Bool BaseFile::Open(const Filename& name, LONG openMode, LONG errorDialog, LONG byteOrder, LONG type, LONG creator) {
+Bool BaseFile::Open(const Filename& name, LONG openMode, LONG errorDialog, LONG byteOrder, LONG type,
+                    LONG creator) {
     if (handle) Close();
     const std::string path = name.GetString().Std();
     const char* how = openMode == FILEOPEN_READ ? "rb" : openMode == FILEOPEN_WRITE ? "wb" : nullptr;

@@ -17,9 +17,15 @@ const bool registered = AddResetHook(ResetFileSelection);
 } // namespace
 
 namespace ui {
-void QueueFileChoice(const Filename& file) { answers.push_back(file); }
-void QueueFileCancel() { answers.push_back(std::nullopt); }
-std::vector<FileSelectCall> FileSelectCalls() { return calls; }
+void QueueFileChoice(const Filename& file) {
+    answers.push_back(file);
+}
+void QueueFileCancel() {
+    answers.push_back(std::nullopt);
+}
+std::vector<FileSelectCall> FileSelectCalls() {
+    return calls;
+}
 } // namespace ui
 } // namespace host
 

@@ -18,13 +18,14 @@ const CallFit kSetLong{"SetLong", {GadgetKind::RADIOGROUP, GadgetKind::SLIDER, G
 const CallFit kSetReal{"SetReal", {GadgetKind::EDITREAL}};
 const CallFit kSetPercent{"SetPercent", {GadgetKind::SLIDER, GadgetKind::EDITPERCENT}};
 const CallFit kSetBool{"SetBool", {GadgetKind::CHECKBOX}};
-const CallFit kSetString{"SetString", {GadgetKind::EDITTEXT, GadgetKind::STATICTEXT, GadgetKind::BUTTON,
-                                       GadgetKind::EDITNUMBER, GadgetKind::EDITREAL, GadgetKind::EDITPERCENT}};
+const CallFit kSetString{"SetString",
+                         {GadgetKind::EDITTEXT, GadgetKind::STATICTEXT, GadgetKind::BUTTON,
+                          GadgetKind::EDITNUMBER, GadgetKind::EDITREAL, GadgetKind::EDITPERCENT}};
 const CallFit kColor{"ColorField", {GadgetKind::COLORFIELD}};
-const CallFit kGetLong{"GetLong", {GadgetKind::RADIOGROUP, GadgetKind::SLIDER, GadgetKind::EDITNUMBER,
-                                   GadgetKind::EDITREAL}};
-const CallFit kGetReal{"GetReal", {GadgetKind::SLIDER, GadgetKind::EDITNUMBER, GadgetKind::EDITREAL,
-                                   GadgetKind::EDITPERCENT}};
+const CallFit kGetLong{
+    "GetLong", {GadgetKind::RADIOGROUP, GadgetKind::SLIDER, GadgetKind::EDITNUMBER, GadgetKind::EDITREAL}};
+const CallFit kGetReal{
+    "GetReal", {GadgetKind::SLIDER, GadgetKind::EDITNUMBER, GadgetKind::EDITREAL, GadgetKind::EDITPERCENT}};
 const CallFit kGetBool{"GetBool", {GadgetKind::CHECKBOX}};
 const CallFit kGetString{"GetString", {GadgetKind::EDITTEXT, GadgetKind::STATICTEXT}};
 
@@ -35,7 +36,8 @@ bool Fits(const CallFit& fit, GadgetKind kind) {
 }
 
 void Refuse(const GeDialog* dialog, const char* call, LONG id, const std::string& why) {
-    host::RecordDialog("gadget-refused", dialog, std::string(call) + " " + std::to_string(id) + ": " + why, {id});
+    host::RecordDialog("gadget-refused", dialog, std::string(call) + " " + std::to_string(id) + ": " + why,
+                       {id});
 }
 
 // The gadget `id` when it exists and fits the call; else null and a log entry.
@@ -73,20 +75,25 @@ void SetInitialValue(GadgetModel& g) {
         g.format = REAL_FORMAT_PLAIN;
         break;
     case GadgetKind::EDITTEXT:
-    case GadgetKind::STATICTEXT: g.value = GeData(String()); break;
+    case GadgetKind::STATICTEXT:
+        g.value = GeData(String());
+        break;
     case GadgetKind::COLORFIELD:
         g.value = GeData(Vector());
         g.maxBrightness = 1;
         break;
-    default: g.value = GeData(LONG(0)); break;
+    default:
+        g.value = GeData(LONG(0));
+        break;
     }
-    if (g.kind == GadgetKind::EDITNUMBER || g.kind == GadgetKind::EDITREAL || g.kind == GadgetKind::EDITPERCENT ||
-        g.kind == GadgetKind::SLIDER)
+    if (g.kind == GadgetKind::EDITNUMBER || g.kind == GadgetKind::EDITREAL ||
+        g.kind == GadgetKind::EDITPERCENT || g.kind == GadgetKind::SLIDER)
         g.text = ShownText(g);
 }
 
 String ShownText(const GadgetModel& g) {
-    bool percent = g.kind == GadgetKind::EDITPERCENT || (g.kind == GadgetKind::SLIDER && g.form == SliderForm::PERCENT);
+    bool percent =
+        g.kind == GadgetKind::EDITPERCENT || (g.kind == GadgetKind::SLIDER && g.form == SliderForm::PERCENT);
     if (percent) return RealToString(Real(LReal(g.value.GetReal()) * 100.0)) + "%";
     if (g.value.GetKind() == GeData::REAL) return RealToString(g.value.GetReal());
     return LongToString(g.value.GetLong());
@@ -142,13 +149,17 @@ Bool GeDialog::SetString(LONG id, const String& text) {
     GadgetModel* g = Lookup(this, kSetString, id);
     if (!g) return FALSE;
     switch (g->kind) {
-    case GadgetKind::BUTTON: g->caption = text; break;
+    case GadgetKind::BUTTON:
+        g->caption = text;
+        break;
     case GadgetKind::EDITTEXT:
     case GadgetKind::STATICTEXT:
         g->value = GeData(text);
         g->text = text;
         break;
-    default: g->text = text; break; // a number field: only what it shows
+    default:
+        g->text = text;
+        break; // a number field: only what it shows
     }
     return TRUE;
 }

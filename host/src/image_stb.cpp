@@ -15,8 +15,12 @@ const bool tgaRleOff = [] {
     return true;
 }();
 
-ULONG U16(const std::vector<UCHAR>& b, size_t at) { return ULONG(b[at]) | ULONG(b[at + 1]) << 8; }
-ULONG U32(const std::vector<UCHAR>& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+ULONG U16(const std::vector<UCHAR>& b, size_t at) {
+    return ULONG(b[at]) | ULONG(b[at + 1]) << 8;
+}
+ULONG U32(const std::vector<UCHAR>& b, size_t at) {
+    return U16(b, at) | U16(b, at + 2) << 16;
+}
 
 struct TgaHeader {
     ULONG idLength, colorMapType, imageType, colorMapLength, colorMapDepth, width, height, bitsPerPixel;
@@ -30,7 +34,8 @@ bool ReadTgaHeader(const std::vector<UCHAR>& b, TgaHeader& h) {
     bool grey = h.imageType == 3 || h.imageType == 11;
     if (h.colorMapType > 1 || (mapped && h.colorMapType != 1)) return false;
     if (mapped) return h.bitsPerPixel == 8 || h.bitsPerPixel == 16;
-    if (truecolor) return h.bitsPerPixel == 15 || h.bitsPerPixel == 16 || h.bitsPerPixel == 24 || h.bitsPerPixel == 32;
+    if (truecolor)
+        return h.bitsPerPixel == 15 || h.bitsPerPixel == 16 || h.bitsPerPixel == 24 || h.bitsPerPixel == 32;
     if (grey) return h.bitsPerPixel == 8 || h.bitsPerPixel == 16;
     return false;
 }
@@ -57,7 +62,8 @@ LONG CheckTga(const std::vector<UCHAR>& b, LLONG& pixels) {
     TgaHeader h;
     if (!ReadTgaHeader(b, h) || h.width == 0 || h.height == 0) return IMAGE_WRONG_FORMAT;
     pixels = LLONG(h.width) * h.height;
-    const size_t offset = 18 + h.idLength + (h.colorMapType ? h.colorMapLength * ((h.colorMapDepth + 7) / 8) : 0);
+    const size_t offset =
+        18 + h.idLength + (h.colorMapType ? h.colorMapLength * ((h.colorMapDepth + 7) / 8) : 0);
     return TgaDataComplete(b, h, offset) ? IMAGE_OK : IMAGE_WRONG_FORMAT;
 }
 
@@ -77,7 +83,7 @@ LONG CheckBmp(const std::vector<UCHAR>& b, LLONG& pixels) {
         bits = U16(b, 28);
         compression = U32(b, 30);
     }
-    if (height < 0) height = -height; // top-down rows
+    if (height < 0) height = -height;                        // top-down rows
     const bool plain = compression == 0 || compression == 3; // uncompressed or bit fields
     const bool bitsOk = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
     if (width <= 0 || height <= 0 || !plain || !bitsOk) return IMAGE_WRONG_FORMAT;

@@ -14,19 +14,27 @@ namespace {
 std::map<LONG, DialogLayout> layouts;
 
 const std::pair<const char*, GadgetKind> kKindNames[] = {
-    {"GROUP", GadgetKind::GROUP},           {"CHECKBOX", GadgetKind::CHECKBOX},
-    {"RADIOGROUP", GadgetKind::RADIOGROUP}, {"RADIOBUTTON", GadgetKind::RADIOBUTTON},
-    {"BUTTON", GadgetKind::BUTTON},         {"SLIDER", GadgetKind::SLIDER},
-    {"EDITNUMBER", GadgetKind::EDITNUMBER}, {"EDITREAL", GadgetKind::EDITREAL},
-    {"EDITPERCENT", GadgetKind::EDITPERCENT}, {"EDITTEXT", GadgetKind::EDITTEXT},
-    {"STATICTEXT", GadgetKind::STATICTEXT}, {"USERAREA", GadgetKind::USERAREA},
+    {"GROUP", GadgetKind::GROUP},
+    {"CHECKBOX", GadgetKind::CHECKBOX},
+    {"RADIOGROUP", GadgetKind::RADIOGROUP},
+    {"RADIOBUTTON", GadgetKind::RADIOBUTTON},
+    {"BUTTON", GadgetKind::BUTTON},
+    {"SLIDER", GadgetKind::SLIDER},
+    {"EDITNUMBER", GadgetKind::EDITNUMBER},
+    {"EDITREAL", GadgetKind::EDITREAL},
+    {"EDITPERCENT", GadgetKind::EDITPERCENT},
+    {"EDITTEXT", GadgetKind::EDITTEXT},
+    {"STATICTEXT", GadgetKind::STATICTEXT},
+    {"USERAREA", GadgetKind::USERAREA},
     {"COLORFIELD", GadgetKind::COLORFIELD},
 };
 
 const LONG kStackWidth = 300;
 const LONG kStackHeight = 20;
 
-bool IsContainer(GadgetKind k) { return k == GadgetKind::GROUP || k == GadgetKind::RADIOGROUP; }
+bool IsContainer(GadgetKind k) {
+    return k == GadgetKind::GROUP || k == GadgetKind::RADIOGROUP;
+}
 
 bool ParseLong(const std::string& text, LONG& out) {
     if (text.empty()) return false;
@@ -58,7 +66,8 @@ public:
             if (!ParseLine(text, number)) return false;
         }
         Place();
-        for (const PendingLine& p : lines) out.gadgets.push_back(p.line);
+        for (const PendingLine& p : lines)
+            out.gadgets.push_back(p.line);
         return true;
     }
 
@@ -82,7 +91,8 @@ private:
         if (!(words >> idText)) return true; // blank or comment
         PendingLine p;
         p.lineNumber = number;
-        if (!ParseLong(idText, p.line.id) || p.line.id <= 0) return Fail(number, "bad gadget id '" + idText + "'");
+        if (!ParseLong(idText, p.line.id) || p.line.id <= 0)
+            return Fail(number, "bad gadget id '" + idText + "'");
         if (Find(p.line.id)) return Fail(number, "duplicate gadget id " + idText);
         if (!(words >> kindText)) return Fail(number, "missing gadget kind");
         const auto* kind = std::find_if(std::begin(kKindNames), std::end(kKindNames),
@@ -125,7 +135,8 @@ private:
 
     bool AttachToParent(PendingLine& p) {
         PendingLine* parent = Find(p.line.parent);
-        if (!parent) return Fail(p.lineNumber, "parent " + std::to_string(p.line.parent) + " is not defined above");
+        if (!parent)
+            return Fail(p.lineNumber, "parent " + std::to_string(p.line.parent) + " is not defined above");
         bool wantsRadioGroup = p.line.kind == GadgetKind::RADIOBUTTON;
         GadgetKind needed = wantsRadioGroup ? GadgetKind::RADIOGROUP : GadgetKind::GROUP;
         if (parent->line.kind != needed)
@@ -227,7 +238,9 @@ Bool LoadDialogLayouts(const std::string& resDir) {
     return allParsed;
 }
 
-void FreeDialogLayouts() { layouts.clear(); }
+void FreeDialogLayouts() {
+    layouts.clear();
+}
 
 const DialogLayout* FindDialogLayout(LONG id) {
     auto it = layouts.find(id);

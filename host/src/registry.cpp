@@ -1,8 +1,8 @@
 #include "registry.h"
+#include "ge_bitmap.h"
 #include "ge_filename.h"
 #include "ge_memory.h"
 #include "runtime.h"
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -12,11 +12,14 @@ std::vector<app::Registration> records;
 std::map<LONG, BaseContainer> toolSettings;
 std::set<LONG> refused;
 
-Bool IconExists(const String& iconFile) {
+// The icon is read as the host's menus would show it; whether it loaded is recorded, never a refusal.
+Bool IconLoads(const String& iconFile) {
     if (!iconFile.Content()) return FALSE;
-    std::error_code ignored;
-    return std::filesystem::is_regular_file((GeGetPluginPath() + "res" + iconFile).GetString().Std(),
-                                            ignored);
+    BaseBitmap* icon = BaseBitmap::Alloc();
+    if (!icon) return FALSE;
+    Bool loaded = icon->Init(GeGetPluginPath() + "res" + iconFile) == IMAGE_OK;
+    BaseBitmap::Free(icon);
+    return loaded;
 }
 
 Bool IsRegistered(LONG id) {
@@ -117,7 +120,7 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String&
         gDelete(dat);
         return FALSE;
     }
-    r.iconLoaded = host::IconExists(iconFile);
+    r.iconLoaded = host::IconLoads(iconFile);
     host::records.push_back(r);
     return TRUE;
 }
@@ -136,7 +139,7 @@ Bool RegisterToolPlugin(LONG id, const String& name, LONG info, const String& ic
         gDelete(dat);
         return FALSE;
     }
-    r.iconLoaded = host::IconExists(iconFile);
+    r.iconLoaded = host::IconLoads(iconFile);
     host::records.push_back(r);
     host::toolSettings[id] = BaseContainer();
     return TRUE;

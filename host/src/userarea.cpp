@@ -41,7 +41,9 @@ void Log(GeUserArea& area, const char* call, std::vector<LONG> args, const BaseB
 }
 } // namespace
 
-UserAreaState& StateOf(const GeUserArea& area) { return *area.state; }
+UserAreaState& StateOf(const GeUserArea& area) {
+    return *area.state;
+}
 
 void BindUserArea(GeUserArea& area, GeDialog& dialog, LONG id) {
     DetachUserArea(area);
@@ -79,8 +81,12 @@ void PaintUserArea(GeUserArea& area) {
     area.DrawMsg(0, 0, g->w - 1, g->h - 1, BaseContainer());
 }
 
-void QueueInputSample(const InputSample& sample) { inputScript.push_back(sample); }
-void ClearInputScript() { inputScript.clear(); }
+void QueueInputSample(const InputSample& sample) {
+    inputScript.push_back(sample);
+}
+void ClearInputScript() {
+    inputScript.clear();
+}
 
 namespace test {
 void SetBorderSize(LONG l, LONG t, LONG r, LONG b) {
@@ -101,18 +107,32 @@ GeUserArea::~GeUserArea() {
     delete state;
 }
 
-Bool GeUserArea::Init() { return TRUE; }
-Bool GeUserArea::InitValues() { return TRUE; }
-Bool GeUserArea::GetMinSize(LONG&, LONG&) { return FALSE; }
+Bool GeUserArea::Init() {
+    return TRUE;
+}
+Bool GeUserArea::InitValues() {
+    return TRUE;
+}
+Bool GeUserArea::GetMinSize(LONG&, LONG&) {
+    return FALSE;
+}
 void GeUserArea::Sized(LONG, LONG) {}
 void GeUserArea::Draw(LONG, LONG, LONG, LONG) {}
 void GeUserArea::DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&) {}
-Bool GeUserArea::InputEvent(const BaseContainer&) { return FALSE; }
-Bool GeUserArea::CoreMessage(LONG, const BaseContainer&) { return TRUE; }
+Bool GeUserArea::InputEvent(const BaseContainer&) {
+    return FALSE;
+}
+Bool GeUserArea::CoreMessage(LONG, const BaseContainer&) {
+    return TRUE;
+}
 void GeUserArea::Timer(const BaseContainer&) {}
-LONG GeUserArea::Message(const BaseContainer&, BaseContainer&) { return 0; }
+LONG GeUserArea::Message(const BaseContainer&, BaseContainer&) {
+    return 0;
+}
 
-LONG GeUserArea::GetId() const { return state->dialog ? state->id : 0; }
+LONG GeUserArea::GetId() const {
+    return state->dialog ? state->id : 0;
+}
 
 Bool GeUserArea::GetBorderSize(LONG, LONG* l, LONG* t, LONG* r, LONG* b) const {
     host::AssertMainThread("GeUserArea::GetBorderSize");
@@ -145,7 +165,8 @@ void GeUserArea::DrawLine(LONG x1, LONG y1, LONG x2, LONG y2) {
     state->canvas.Line(x1, y1, x2, y2, host::ToRgb(state->pen));
 }
 
-void GeUserArea::DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y, LONG w, LONG h, LONG mode) {
+void GeUserArea::DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y, LONG w,
+                            LONG h, LONG mode) {
     host::AssertMainThread("GeUserArea::DrawBitmap");
     host::Log(*this, "bitmap", {wx, wy, ww, wh, x, y, w, h, mode}, bmp);
     if (bmp) state->canvas.Blit(*bmp, wx, wy, ww, wh, x, y, w, h);
@@ -195,8 +216,9 @@ Bool GeDialog::AttachUserArea(GeUserArea& ua, LONG id, LONG flags) {
     host::AssertMainThread("GeDialog::AttachUserArea");
     host::GadgetModel* g = host::FindGadget(*state, id);
     if (!g || g->kind != host::GadgetKind::USERAREA) {
-        host::RecordDialog("gadget-refused", this,
-                           "AttachUserArea " + std::to_string(id) + (g ? ": not a USERAREA" : ": unknown gadget"), {id});
+        host::RecordDialog(
+            "gadget-refused", this,
+            "AttachUserArea " + std::to_string(id) + (g ? ": not a USERAREA" : ": unknown gadget"), {id});
         return FALSE;
     }
     host::BindUserArea(ua, *this, id);

@@ -12,7 +12,8 @@ Bytes ReadAll(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 void WriteAll(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 void Put16(Bytes& b, size_t at, ULONG v) {
     b[at] = UCHAR(v);
@@ -22,15 +23,21 @@ void Put32(Bytes& b, size_t at, ULONG v) {
     Put16(b, at, v & 0xFFFF);
     Put16(b, at + 2, v >> 16);
 }
-ULONG Get16(const Bytes& b, size_t at) { return ULONG(b[at]) | ULONG(b[at + 1]) << 8; }
-ULONG Get32(const Bytes& b, size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
+ULONG Get16(const Bytes& b, size_t at) {
+    return ULONG(b[at]) | ULONG(b[at + 1]) << 8;
+}
+ULONG Get32(const Bytes& b, size_t at) {
+    return Get16(b, at) | Get16(b, at + 2) << 16;
+}
 
 struct Px {
     UWORD r, g, b;
     bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const Px& o) const { return !(*this == o); }
 };
-std::ostream& operator<<(std::ostream& os, const Px& p) { return os << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Px& p) {
+    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
 
 Px PixelOf(const BaseBitmap& bmp, LONG x, LONG y) {
     Px p{0, 0, 0};
@@ -58,7 +65,8 @@ protected:
         ASSERT_EQ(bmp->Init(w, h), IMAGE_OK);
         std::mt19937 rng(seed);
         for (LONG y = 0; y < h; ++y)
-            for (LONG x = 0; x < w; ++x) bmp->SetPixel(x, y, rng() & 255, rng() & 255, rng() & 255);
+            for (LONG x = 0; x < w; ++x)
+                bmp->SetPixel(x, y, rng() & 255, rng() & 255, rng() & 255);
     }
     LONG Load(const std::string& path) {
         BaseBitmap::Free(back);
@@ -69,7 +77,8 @@ protected:
     // Files in the scratch folder (to see that no temporary file stays behind).
     size_t FileCount() const {
         size_t n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) n += e.is_regular_file() ? 1 : 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            n += e.is_regular_file() ? 1 : 0;
         return n;
     }
 
@@ -86,7 +95,8 @@ TEST_F(BitmapTest, SavedFilesReadBackIdentical) {
         ASSERT_EQ(back->GetBw(), 7);
         ASSERT_EQ(back->GetBh(), 5);
         for (LONG y = 0; y < 5; ++y)
-            for (LONG x = 0; x < 7; ++x) ASSERT_EQ(PixelOf(*back, x, y), PixelOf(*bmp, x, y)) << s.suffix << " " << x << "," << y;
+            for (LONG x = 0; x < 7; ++x)
+                ASSERT_EQ(PixelOf(*back, x, y), PixelOf(*bmp, x, y)) << s.suffix << " " << x << "," << y;
         EXPECT_EQ(back->GetLoadedName().GetString().Std(), path);
     }
     EXPECT_EQ(FileCount(), 3u) << "no temporary file is left behind";
@@ -141,8 +151,10 @@ TEST_F(BitmapTest, RowZeroIsTheFirstRowOfEveryFile) {
     TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
     TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    EXPECT_EQ((std::vector<int>{samples, bits, photometric, compression, planar, orientation, int(rowsPerStrip), int(xres), unit}),
-              (std::vector<int>{3, 8, PHOTOMETRIC_RGB, COMPRESSION_NONE, PLANARCONFIG_CONTIG, ORIENTATION_TOPLEFT, 1, 72, RESUNIT_INCH}));
+    EXPECT_EQ((std::vector<int>{samples, bits, photometric, compression, planar, orientation,
+                                int(rowsPerStrip), int(xres), unit}),
+              (std::vector<int>{3, 8, PHOTOMETRIC_RGB, COMPRESSION_NONE, PLANARCONFIG_CONTIG,
+                                ORIENTATION_TOPLEFT, 1, 72, RESUNIT_INCH}));
     std::vector<UCHAR> row(size_t(TIFFScanlineSize(tif)));
     ASSERT_EQ(TIFFReadScanline(tif, row.data(), 0, 0), 1);
     EXPECT_EQ((Px{row[9], row[10], row[11]}), top);
@@ -155,7 +167,8 @@ TEST_F(BitmapTest, BmpOf600By600Has1080054Bytes) {
     ASSERT_EQ(bmp->Save(Filename(Path("big.bmp").c_str()), SAVER_BMP, nullptr, 8), IMAGE_OK);
     EXPECT_EQ(std::filesystem::file_size(Path("big.bmp")), 1080054u);
     ASSERT_EQ(bmp->Save(Filename(Path("big.tga").c_str()), SAVER_TGA, nullptr, 8), IMAGE_OK);
-    EXPECT_EQ(std::filesystem::file_size(Path("big.tga")), 18u + 600u * 600u * 3u) << "no run-length encoding";
+    EXPECT_EQ(std::filesystem::file_size(Path("big.tga")), 18u + 600u * 600u * 3u)
+        << "no run-length encoding";
 }
 
 TEST_F(BitmapTest, DamagedUnknownAndMissingFilesFailCleanly) {
@@ -175,7 +188,8 @@ TEST_F(BitmapTest, DamagedUnknownAndMissingFilesFailCleanly) {
     }
     WriteAll(Path("text.txt"), Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
     EXPECT_EQ(Load(Path("text.txt")), IMAGE_WRONG_FORMAT);
-    WriteAll(Path("sig.png"), Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1});
+    WriteAll(Path("sig.png"), Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,  0,  0,  1,  0, 0, 0, 1});
     EXPECT_EQ(Load(Path("sig.png")), IMAGE_WRONG_FORMAT) << "not one of the three formats";
     WriteAll(Path("empty.bmp"), Bytes{});
     EXPECT_EQ(Load(Path("empty.bmp")), IMAGE_WRONG_FORMAT);
@@ -202,7 +216,8 @@ TEST_F(BitmapTest, GreyAndAlphaFilesLoad) {
     Put16(bmpGrey, 26, 1);
     Put16(bmpGrey, 28, 8);
     Put32(bmpGrey, 46, 256);
-    for (ULONG i = 0; i < 256; ++i) Put32(bmpGrey, 54 + 4 * i, i * 0x010101);
+    for (ULONG i = 0; i < 256; ++i)
+        Put32(bmpGrey, 54 + 4 * i, i * 0x010101);
     const UCHAR rows[] = {10, 20, 30, 0, 200, 210, 220, 0}; // bottom row first
     std::copy(std::begin(rows), std::end(rows), bmpGrey.begin() + 54 + 1024);
     WriteAll(Path("grey.bmp"), bmpGrey);
@@ -263,7 +278,13 @@ TEST_F(BitmapTest, GreyAndAlphaFilesLoad) {
     };
     const TifCase tifs[] = {
         {"grey.tif", 1, 8, PHOTOMETRIC_MINISBLACK, {17, 250}, {17, 17, 17}, {250, 250, 250}},
-        {"deep.tif", 3, 16, PHOTOMETRIC_RGB, {0xABCD, 0x1234, 0xFFFF, 0x0100, 0x00FF, 0x8000}, {171, 18, 255}, {1, 1, 128}},  // v * 255 / 65535, rounded
+        {"deep.tif",
+         3,
+         16,
+         PHOTOMETRIC_RGB,
+         {0xABCD, 0x1234, 0xFFFF, 0x0100, 0x00FF, 0x8000},
+         {171, 18, 255},
+         {1, 1, 128}}, // v * 255 / 65535, rounded
     };
     for (const TifCase& c : tifs) {
         TIFF* tif = TIFFOpen(Path(c.name).c_str(), "w");
@@ -276,7 +297,8 @@ TEST_F(BitmapTest, GreyAndAlphaFilesLoad) {
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         std::vector<UCHAR> raw;
         for (uint16_t v : c.row) {
-            if (c.bits == 8) raw.push_back(UCHAR(v));
+            if (c.bits == 8)
+                raw.push_back(UCHAR(v));
             else {
                 raw.push_back(UCHAR(v));
                 raw.push_back(UCHAR(v >> 8));
@@ -316,7 +338,8 @@ TEST_F(BitmapTest, InjectedLoadAndSaveFailures) {
 TEST_F(BitmapTest, SaveFailures) {
     MakeNoise(2, 2, 1);
     EXPECT_EQ(bmp->Save(Filename(Path("x.png").c_str()), 1103, nullptr, 8), IMAGE_WRONG_FORMAT);
-    EXPECT_EQ(bmp->Save(Filename(Path("no/such/folder/x.tif").c_str()), SAVER_TIF, nullptr, 8), IMAGE_NOT_FOUND);
+    EXPECT_EQ(bmp->Save(Filename(Path("no/such/folder/x.tif").c_str()), SAVER_TIF, nullptr, 8),
+              IMAGE_NOT_FOUND);
     std::filesystem::create_directory(Path("taken.bmp"));
     EXPECT_EQ(bmp->Save(Filename(Path("taken.bmp").c_str()), SAVER_BMP, nullptr, 8), IMAGE_NOT_FOUND);
     EXPECT_EQ(FileCount(), 0u) << "no temporary file is left behind";
@@ -359,6 +382,7 @@ TEST_F(BitmapTest, AllocationFailures) {
     ASSERT_EQ(bmp->Save(Filename(Path("m.tga").c_str()), SAVER_TGA, nullptr, 8), IMAGE_OK);
     back = BaseBitmap::Alloc();
     host::test::FailNthAllocation(1);
-    EXPECT_EQ(back->Init(Filename(Path("m.tga").c_str())), IMAGE_NO_MEMORY) << "loading allocates its pixels through the host";
+    EXPECT_EQ(back->Init(Filename(Path("m.tga").c_str())), IMAGE_NO_MEMORY)
+        << "loading allocates its pixels through the host";
 }
 } // namespace

@@ -10,7 +10,8 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         LoadLayout(300, "1 BUTTON\n");
-        for (RecordingDialog* d : {&first, &second}) d->layoutId = 300;
+        for (RecordingDialog* d : {&first, &second})
+            d->layoutId = 300;
         host::test::UseManualClock(1000);
     }
     RecordingDialog first, second;

@@ -51,7 +51,8 @@ public:
 
     std::vector<std::string> Slots() const {
         std::vector<std::string> out;
-        for (const Call& c : calls) out.push_back(c.slot);
+        for (const Call& c : calls)
+            out.push_back(c.slot);
         return out;
     }
     std::vector<Call> CallsOf(const std::string& slot) const {
@@ -72,7 +73,9 @@ protected:
     }
 
     // Path of `relative` inside the scratch folder.
-    std::string File(const std::string& relative) const { return (std::filesystem::path(dir.Path()) / relative).string(); }
+    std::string File(const std::string& relative) const {
+        return (std::filesystem::path(dir.Path()) / relative).string();
+    }
 
     // Writes res/dialogs/<id>.dlg and loads every layout of the folder.
     void LoadLayout(LONG id, const std::string& text) {

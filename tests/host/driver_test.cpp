@@ -32,7 +32,9 @@ TEST_F(DriverTest, ClicksAndTypedValuesDeliverCommandWithoutInDrag) {
     };
     const Case cases[] = {
         {"Press", [](GeDialog& d) { return ui::Press(d, 15); }, 15, GeData::LONG_,
-         [](const BaseContainer& m, const ui::GadgetState&) { EXPECT_EQ(m.GetLong(ACTION_KEY_VALUE, -1), 0); }},
+         [](const BaseContainer& m, const ui::GadgetState&) {
+             EXPECT_EQ(m.GetLong(ACTION_KEY_VALUE, -1), 0);
+         }},
         {"SetCheck", [](GeDialog& d) { return ui::SetCheck(d, 11, TRUE); }, 11, GeData::LONG_,
          [](const BaseContainer& m, const ui::GadgetState& g) {
              EXPECT_TRUE(m.GetBool(ACTION_KEY_VALUE));
@@ -63,7 +65,8 @@ TEST_F(DriverTest, ClicksAndTypedValuesDeliverCommandWithoutInDrag) {
              EXPECT_EQ(m.GetString(ACTION_KEY_VALUE), "/tmp/map");
              EXPECT_EQ(g.value.GetString(), "/tmp/map");
          }},
-        {"SetColor", [](GeDialog& d) { return ui::SetColor(d, 23, Vector(0.2f, 0.4f, 1), 0.5f); }, 23, GeData::VECTOR,
+        {"SetColor", [](GeDialog& d) { return ui::SetColor(d, 23, Vector(0.2f, 0.4f, 1), 0.5f); }, 23,
+         GeData::VECTOR,
          [](const BaseContainer& m, const ui::GadgetState& g) {
              EXPECT_EQ(m.GetVector(ACTION_KEY_VALUE), Vector(0.2f, 0.4f, 1));
              EXPECT_EQ(m.GetReal(ACTION_KEY_BRIGHTNESS), 0.5f);
@@ -134,7 +137,7 @@ TEST_F(DriverTest, TypedNumbersAreClampedToTheRange) {
         Real typed;
         Real stored;
     };
-    const Case cases[] = {{17, 7000, 6400}, {17, 3, 10}, {18, 0.5f, 1.0f}, {18, 1e19f, 9.0e18f},
+    const Case cases[] = {{17, 7000, 6400}, {17, 3, 10},        {18, 0.5f, 1.0f}, {18, 1e19f, 9.0e18f},
                           {19, 2.0f, 1.5f}, {19, -1.0f, -0.5f}, {19, 0.3f, 0.3f}};
     for (const Case& c : cases) {
         ASSERT_TRUE(ui::TypeNumber(dlg, c.id, c.typed));
@@ -164,11 +167,16 @@ TEST_F(DriverTest, RefusalsNeverReachTheModule) {
     const Case cases[] = {
         {"unknown id", [](GeDialog& d) { return ui::Press(d, 99); }, "Press 99: unknown gadget"},
         {"wrong kind", [](GeDialog& d) { return ui::Press(d, 16); }, "Press 16: not for a SLIDER"},
-        {"static text", [](GeDialog& d) { return ui::TypeText(d, 21, "x"); }, "TypeText 21: not for a STATICTEXT"},
-        {"disabled by its group", [](GeDialog& d) { return ui::SetCheck(d, 11, TRUE); }, "SetCheck 11: disabled"},
-        {"radio in a disabled group", [](GeDialog& d) { return ui::ChooseRadio(d, 12, 13); }, "ChooseRadio 12: disabled"},
-        {"empty range", [](GeDialog& d) { return ui::TypeNumber(d, 17, 4); }, "TypeNumber 17: empty range or not a number"},
-        {"not a number", [](GeDialog& d) { return ui::TypeNumber(d, 18, std::nanf("")); }, "TypeNumber 18: empty range or not a number"},
+        {"static text", [](GeDialog& d) { return ui::TypeText(d, 21, "x"); },
+         "TypeText 21: not for a STATICTEXT"},
+        {"disabled by its group", [](GeDialog& d) { return ui::SetCheck(d, 11, TRUE); },
+         "SetCheck 11: disabled"},
+        {"radio in a disabled group", [](GeDialog& d) { return ui::ChooseRadio(d, 12, 13); },
+         "ChooseRadio 12: disabled"},
+        {"empty range", [](GeDialog& d) { return ui::TypeNumber(d, 17, 4); },
+         "TypeNumber 17: empty range or not a number"},
+        {"not a number", [](GeDialog& d) { return ui::TypeNumber(d, 18, std::nanf("")); },
+         "TypeNumber 18: empty range or not a number"},
     };
     for (const Case& c : cases) {
         host::test::ClearLog();

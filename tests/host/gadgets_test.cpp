@@ -31,7 +31,9 @@ TEST_F(GadgetsTest, EachCallFitsOnlyItsKinds) {
         {"GetReal", [&](GeDialog& d, LONG id) { return d.GetReal(id, r); }, {16, 17, 18, 19}},
         {"GetBool", [&](GeDialog& d, LONG id) { return d.GetBool(id, b); }, {11}},
         {"GetString", [&](GeDialog& d, LONG id) { return d.GetString(id, s); }, {20, 21}},
-        {"Enable", [](GeDialog& d, LONG id) { return d.Enable(id, TRUE); }, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"Enable",
+         [](GeDialog& d, LONG id) { return d.Enable(id, TRUE); },
+         {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
     };
     for (const CallCase& cc : calls) {
         for (LONG id = 10; id <= 24; ++id) { // 24 is unknown

@@ -33,7 +33,7 @@ TEST_F(LayoutsTest, ParsesKindsParentsCaptionsInFileOrder) {
     const host::DialogLayout* layout = host::FindDialogLayout(500);
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->gadgets.size(), 6u);
-    const GadgetKind kinds[] = {GadgetKind::GROUP, GadgetKind::CHECKBOX, GadgetKind::RADIOGROUP,
+    const GadgetKind kinds[] = {GadgetKind::GROUP,       GadgetKind::CHECKBOX,    GadgetKind::RADIOGROUP,
                                 GadgetKind::RADIOBUTTON, GadgetKind::RADIOBUTTON, GadgetKind::COLORFIELD};
     const LONG parents[] = {0, 1, 1, 3, 3, 0};
     const LONG captions[] = {0, 10116, 0, 7, 0, 0};
@@ -47,16 +47,18 @@ TEST_F(LayoutsTest, ParsesKindsParentsCaptionsInFileOrder) {
 }
 
 TEST_F(LayoutsTest, EveryKindNameParses) {
-    const char* names[] = {"GROUP", "CHECKBOX", "RADIOGROUP", "BUTTON", "SLIDER", "EDITNUMBER", "EDITREAL",
-                           "EDITPERCENT", "EDITTEXT", "STATICTEXT", "USERAREA", "COLORFIELD"};
+    const char* names[] = {"GROUP",    "CHECKBOX",    "RADIOGROUP", "BUTTON",     "SLIDER",   "EDITNUMBER",
+                           "EDITREAL", "EDITPERCENT", "EDITTEXT",   "STATICTEXT", "USERAREA", "COLORFIELD"};
     std::string text;
     LONG id = 1;
-    for (const char* n : names) text += std::to_string(id++) + " " + n + "\n";
+    for (const char* n : names)
+        text += std::to_string(id++) + " " + n + "\n";
     LoadLayout(7, text);
     const host::DialogLayout* layout = host::FindDialogLayout(7);
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->gadgets.size(), 12u);
-    for (size_t i = 0; i < 12; ++i) EXPECT_STREQ(host::GadgetKindName(layout->gadgets[i].kind), names[i]);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_STREQ(host::GadgetKindName(layout->gadgets[i].kind), names[i]);
 }
 
 TEST_F(LayoutsTest, DefaultRectanglesStackAndGroupsTakeTheUnionOfTheirChildren) {
@@ -103,7 +105,8 @@ TEST_F(LayoutsTest, ParseErrorsNameFileAndLineAndKeepTheOtherFiles) {
         {"1 GROUP\n2 RADIOBUTTON parent=1\n", "a RADIOBUTTON's parent must be a RADIOGROUP"},
         {"1 BUTTON\n2 RADIOBUTTON\n", "a RADIOBUTTON's parent must be a RADIOGROUP"},
         {"1 RADIOGROUP\n2 BUTTON parent=1\n", "the parent must be a GROUP"},
-        {"1 GROUP h=5\n2 BUTTON parent=1\n", "group 1 gives a rectangle but has children (it takes their union)"},
+        {"1 GROUP h=5\n2 BUTTON parent=1\n",
+         "group 1 gives a rectangle but has children (it takes their union)"},
         {"1 BUTTON\n2 BUTTON w=-1\n", "negative size 'w=-1'"},
         {"1 BUTTON\n2 BUTTON colour=3\n", "unknown field 'colour'"},
         {"1 BUTTON\n2 BUTTON x=1 x=2\n", "field 'x' given twice"},

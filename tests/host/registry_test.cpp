@@ -1,5 +1,6 @@
 #include "support/host_test.h"
 #include "support/temp_dir.h"
+#include "ge_bitmap.h"
 #include "ge_memory.h"
 #include "loader.h"
 #include "registry.h"
@@ -32,8 +33,9 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         destroyed.clear();
-        dir.Write("res/present.tif", "icon");
         host::app::SetPluginPath(Filename(dir.Path().c_str()));
+        dir.Write("res/damaged.tif", "not an image");
+        WriteIcon("present.tif");
     }
     void TearDown() override {
         host::app::DestroyRegistered();
@@ -44,6 +46,13 @@ protected:
     }
     Bool Tool(LONG id) {
         return RegisterToolPlugin(id, "tool", 0, "present.tif", "help", gNew(ProbeTool, id));
+    }
+
+    void WriteIcon(const char* name) {
+        BaseBitmap* icon = BaseBitmap::Alloc();
+        ASSERT_EQ(icon->Init(2, 2), IMAGE_OK);
+        ASSERT_EQ(icon->Save(GeGetPluginPath() + "res" + name, SAVER_TIF, nullptr, 24), IMAGE_OK);
+        BaseBitmap::Free(icon);
     }
 
     TempDir dir;
@@ -73,6 +82,8 @@ TEST_F(Registry, RecordsEveryFieldInOrder) {
     EXPECT_EQ(r[2].info, 5);
     EXPECT_EQ(r[2].help.Std(), "tool help");
     EXPECT_FALSE(r[2].iconLoaded); // recorded, not refused
+    ASSERT_TRUE(Command(7, "damaged.tif"));
+    EXPECT_FALSE(Registered()[3].iconLoaded);
 
     EXPECT_EQ(host::app::FindCommand(1015827), r[0].command);
     EXPECT_EQ(host::app::FindShaderAlloc(1016397), &AllocShader);

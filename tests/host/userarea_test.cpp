@@ -10,7 +10,7 @@ namespace ui = host::ui;
 class Wheel : public GeUserArea {
 public:
     std::vector<std::string> slots;
-    std::vector<LONG> seenX;     // x of every "down" sample
+    std::vector<LONG> seenX;      // x of every "down" sample
     std::vector<LONG> pressLocal; // press position after Global2Local
     LONG value = 0;
     BaseBitmap* picture = nullptr;
@@ -25,8 +25,8 @@ public:
         return TRUE;
     }
     void DrawMsg(LONG x1, LONG y1, LONG x2, LONG y2, const BaseContainer&) override {
-        slots.push_back("DrawMsg " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) +
-                        " " + std::to_string(y2));
+        slots.push_back("DrawMsg " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+                        std::to_string(x2) + " " + std::to_string(y2));
         OffScreenOn();
         DrawBorder(BORDER_THIN, 0, 0, 39, 99);
         DrawSetPen(Vector(0.5f, 0, 0));
@@ -45,7 +45,8 @@ public:
         action.SetLong(ACTION_KEY_VALUE, 0);
         if (msg.GetLong(INPUT_KEY_CHANNEL) == INPUT_CHANNEL_LEFT) {
             BaseContainer state;
-            while (GetInputState(INPUT_DEVICE_MOUSE, INPUT_CHANNEL_LEFT, state) && state.GetLong(INPUT_KEY_VALUE)) {
+            while (GetInputState(INPUT_DEVICE_MOUSE, INPUT_CHANNEL_LEFT, state) &&
+                   state.GetLong(INPUT_KEY_VALUE)) {
                 LONG sx = state.GetLong(INPUT_KEY_X);
                 seenX.push_back(sx);
                 value += sx - lastX;
@@ -114,7 +115,8 @@ TEST_F(UserAreaTest, BorderSizeAndCoordinates) {
 TEST_F(UserAreaTest, ThumbWheelDragScript) {
     ASSERT_TRUE(ui::DragInUserArea(dlg, 22, 20, 30, {3, -1, 5}));
     EXPECT_EQ(wheel.pressLocal, (std::vector<LONG>{20, 30})) << "the press is in dialog coordinates";
-    EXPECT_EQ(wheel.seenX, (std::vector<LONG>{33, 32, 37})) << "samples: x plus the steps so far, dialog frame";
+    EXPECT_EQ(wheel.seenX, (std::vector<LONG>{33, 32, 37}))
+        << "samples: x plus the steps so far, dialog frame";
     EXPECT_EQ(wheel.value, 7);
     EXPECT_EQ(InDragFlags(), (std::vector<LONG>{1, 1, 1, 0}));
 
@@ -150,7 +152,8 @@ TEST_F(UserAreaTest, DrawingIsRecordedPerArea) {
     EXPECT_EQ(wheel.slots, (std::vector<std::string>{"Init", "DrawMsg 0 0 119 79", "DrawMsg 0 0 119 79"}));
     std::vector<host::DrawCall> log = ui::DrawLog(dlg, 22);
     std::vector<std::string> calls;
-    for (const host::DrawCall& c : log) calls.push_back(c.call);
+    for (const host::DrawCall& c : log)
+        calls.push_back(c.call);
     const std::vector<std::string> frame = {"frame", "offscreen", "border", "pen", "line"};
     std::vector<std::string> twice = frame;
     twice.insert(twice.end(), frame.begin(), frame.end());
@@ -179,11 +182,11 @@ TEST_F(UserAreaTest, FrameIsRenderedIntoABitmap) {
         UWORD r, g, b;
     };
     const Probe probes[] = {
-        {0, 0, 96, 96, 96},      {39, 99, 96, 96, 96},     {20, 0, 96, 96, 96},   // border
-        {1, 50, 128, 0, 0},      {38, 50, 128, 0, 0},      {39, 50, 96, 96, 96},  // the line, then the border
-        {2, 2, 0, 0, 255},       {3, 3, 0, 0, 255},        {4, 4, 0, 255, 0},     // the bitmap, scaled x2
-        {5, 5, 0, 255, 0},       {4, 2, 0, 0, 0},                                 // its black pixel
-        {60, 20, 192, 192, 192},                                                  // background
+        {0, 0, 96, 96, 96},      {39, 99, 96, 96, 96}, {20, 0, 96, 96, 96},  // border
+        {1, 50, 128, 0, 0},      {38, 50, 128, 0, 0},  {39, 50, 96, 96, 96}, // the line, then the border
+        {2, 2, 0, 0, 255},       {3, 3, 0, 0, 255},    {4, 4, 0, 255, 0},    // the bitmap, scaled x2
+        {5, 5, 0, 255, 0},       {4, 2, 0, 0, 0},                            // its black pixel
+        {60, 20, 192, 192, 192},                                             // background
     };
     for (const Probe& p : probes) {
         UWORD r, g, b;
