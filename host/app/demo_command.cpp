@@ -24,6 +24,6 @@ int RunDemo(const AppOptions& options, const std::vector<std::string>& args) {
     return ReduceFile(options, "demo", demo);
 }
 
-const AppCommandEntry entry({"demo", "reduce the bundled demo scene to 25 % of its points (data/demo-reduced.obj)",
-                             RunDemo});
+const AppCommandEntry
+    entry({"demo", "reduce the bundled demo scene to 25 % of its points (data/demo-reduced.obj)", RunDemo});
 } // namespace

@@ -12,12 +12,13 @@ int RunReduce(const AppOptions& options, const std::vector<std::string>& args) {
     ReduceOptions reduce;
     std::string message;
     if (!ParseReduceOptions(args, reduce, message)) {
-        std::fprintf(stderr, "vesmora reduce: %s (run vesmora reduce alone for its options)\n", message.c_str());
+        std::fprintf(stderr, "vesmora reduce: %s (run vesmora reduce alone for its options)\n",
+                     message.c_str());
         return EXIT_USAGE;
     }
     return ReduceFile(options, "reduce", reduce);
 }
 
-const AppCommandEntry entry({"reduce", "reduce the polygon objects of an OBJ file (IN.obj -o OUT.obj [options])",
-                             RunReduce});
+const AppCommandEntry
+    entry({"reduce", "reduce the polygon objects of an OBJ file (IN.obj -o OUT.obj [options])", RunReduce});
 } // namespace

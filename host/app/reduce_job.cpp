@@ -68,7 +68,7 @@ int ReduceFile(const AppOptions& app, const char* command, const ReduceOptions& 
     Count(doc->GetFirstObject(), after);
     if (!host::scene::WriteObj(doc, Filename(options.output.c_str()), message))
         return Fail(command, message.Std(), EXIT_FAILURE_RUN);
-    std::printf("points %lld -> %lld, polygons %lld -> %lld, error %s, %lld ms\n", before.points, after.points,
-                before.polygons, after.polygons, outcome.error.c_str(), outcome.ms);
+    std::printf("points %lld -> %lld, polygons %lld -> %lld, error %s, %lld ms\n", before.points,
+                after.points, before.polygons, after.polygons, outcome.error.c_str(), outcome.ms);
     return EXIT_OK;
 }

@@ -44,8 +44,8 @@ struct Parser {
         if (!ParseNumber(word, out)) return Fail(name + " takes a number, not \"" + word + "\"");
         if (whole && !IsWhole(out)) return Fail(name + " takes a whole number, not " + word);
         if (out < min || (openMin && out == min) || out > max) {
-            std::string range = (openMin ? "above " : "from ") + Trim(min) + (openMin ? " and at most " : " to ") +
-                                Trim(max);
+            std::string range =
+                (openMin ? "above " : "from ") + Trim(min) + (openMin ? " and at most " : " to ") + Trim(max);
             return Fail(name + " must be " + range + ", not " + word);
         }
         return true;
@@ -117,7 +117,8 @@ bool ParseReduceOptions(const std::vector<std::string>& args, ReduceOptions& out
             if (!p.Value(word, out.weighting)) return false;
             if (out.weighting != "area" && out.weighting != "angle" && out.weighting != "unweighted" &&
                 out.weighting != "area-normalized")
-                return p.Fail("--weighting takes area, angle, unweighted or area-normalized, not " + out.weighting);
+                return p.Fail("--weighting takes area, angle, unweighted or area-normalized, not " +
+                              out.weighting);
         } else if (word == "--preview") {
             out.preview = true;
         } else if (word == "--no-penalties") {

@@ -39,7 +39,8 @@ void WaitForRun(const GeDialog& dialog) {
 }
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 // Every gadget action must be taken; a refusal means the dialog is not in the state the script expects.
@@ -53,7 +54,8 @@ struct Script {
     }
     bool Settings(const ReduceOptions& o) {
         for (const WeightingName& w : WEIGHTINGS)
-            if (o.weighting == w.name && !Took(ui::ChooseRadio(dialog, DR_WEIGHTING, w.button), "the weighting"))
+            if (o.weighting == w.name &&
+                !Took(ui::ChooseRadio(dialog, DR_WEIGHTING, w.button), "the weighting"))
                 return false;
         const struct {
             const WeightOption& option;
@@ -66,7 +68,8 @@ struct Script {
             {o.degreeWeight, DR_DEGREE, "the degree weight"},
         };
         for (const auto& w : weights)
-            if (w.option.given && !Took(ui::TypeNumber(dialog, w.gadget, Real(w.option.value)), w.what)) return false;
+            if (w.option.given && !Took(ui::TypeNumber(dialog, w.gadget, Real(w.option.value)), w.what))
+                return false;
         if (o.noPenalties && !Took(ui::SetCheck(dialog, DR_PENALTIES, FALSE), "--no-penalties")) return false;
         if (o.children && !Took(ui::SetCheck(dialog, DR_CHILDREN, TRUE), "--children")) return false;
         return true;
@@ -97,7 +100,8 @@ struct Script {
     }
     // The target on the slider or in the value field; drag: as a user drags the slider (preview road).
     bool Target(const ReduceOptions& o, Real sliderValue, bool drag) {
-        if (o.target == ReduceTarget::ERROR) return Took(ui::TypeNumber(dialog, DR_ERROR, Real(o.error)), "the error");
+        if (o.target == ReduceTarget::ERROR)
+            return Took(ui::TypeNumber(dialog, DR_ERROR, Real(o.error)), "the error");
         const Bool done = drag ? ui::SlideDrag(dialog, DR_SLIDER, {sliderValue})
                                : ui::Slide(dialog, DR_SLIDER, sliderValue, FALSE);
         return Took(done, "the slider");

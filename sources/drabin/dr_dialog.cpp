@@ -53,7 +53,8 @@ void DRDialog::ShowParameters() {
     SetReal(DR_COMPACTNESS, Real(p.compactnessWeight), 0.0f, REAL_MAX, 1.0f, REAL_FORMAT_PLAIN);
     SetReal(DR_INVERSION, Real(p.inversionWeight), 0.0f, REAL_MAX, 1.0f, REAL_FORMAT_PLAIN);
     SetLong(DR_DEGREE, LONG(p.degreeWeight), 0, INT_MAX_FIELD, 1);
-    for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE}) Enable(id, p.penalties);
+    for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE})
+        Enable(id, p.penalties);
 }
 
 void DRDialog::Fill() {

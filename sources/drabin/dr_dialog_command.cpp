@@ -55,7 +55,8 @@ void DRDialog::ParameterCommand(LONG id, const BaseContainer& msg) {
         break;
     case DR_PENALTIES:
         p.penalties = msg.GetBool(ACTION_KEY_VALUE);
-        for (LONG gadget : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE}) Enable(gadget, p.penalties);
+        for (LONG gadget : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE})
+            Enable(gadget, p.penalties);
         break;
     case DR_BOUNDARY:
         p.boundaryWeight = msg.GetReal(ACTION_KEY_VALUE);

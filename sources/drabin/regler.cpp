@@ -29,7 +29,8 @@ String UnsignedToString(uint64_t n) {
 
 Regler::Regler() {
     for (LONG r = 0; r < SLOTS; ++r)
-        for (LONG f = 0; f < SLOTS; ++f) bitmaps[r][f] = nullptr;
+        for (LONG f = 0; f < SLOTS; ++f)
+            bitmaps[r][f] = nullptr;
     for (LONG r = 0; r < ROWS; ++r) {
         frame[r] = 0;
         step[r] = STEPS[r];
@@ -40,7 +41,8 @@ Regler::Regler() {
 
 Regler::~Regler() {
     for (LONG r = 0; r < SLOTS; ++r)
-        for (LONG f = 0; f < SLOTS; ++f) BaseBitmap::Free(bitmaps[r][f]);
+        for (LONG f = 0; f < SLOTS; ++f)
+            BaseBitmap::Free(bitmaps[r][f]);
 }
 
 void Regler::LoadFrames() {
@@ -73,7 +75,8 @@ void Regler::Measure() {
 Bool Regler::Init() {
     GetBorderSize(BORDER_THIN, &borderLeft, &borderTop, &borderRight, &borderBottom);
     Measure();
-    for (LONG r = 0; r < ROWS; ++r) frame[r] = 0;
+    for (LONG r = 0; r < ROWS; ++r)
+        frame[r] = 0;
     value = 0.0;
     return loaded;
 }
@@ -116,7 +119,8 @@ void Regler::Turn(LONG row, LONG dx) {
     }
     const LONG n = FrameCount(row);
     LONG f = (frame[row] + dx) % n;
-    while (f < 0) f += n;
+    while (f < 0)
+        f += n;
     frame[row] = f;
 }
 
@@ -133,7 +137,8 @@ Bool Regler::InputEvent(const BaseContainer& msg) {
         const LONG row = RowAt(y);
         if (row < 0) return TRUE;
         BaseContainer state;
-        while (GetInputState(INPUT_DEVICE_MOUSE, INPUT_CHANNEL_LEFT, state) && state.GetLong(INPUT_KEY_VALUE)) {
+        while (GetInputState(INPUT_DEVICE_MOUSE, INPUT_CHANNEL_LEFT, state) &&
+               state.GetLong(INPUT_KEY_VALUE)) {
             // The samples come in the same frame as the press.
             LONG x = state.GetLong(INPUT_KEY_X), sy = state.GetLong(INPUT_KEY_Y);
             Global2Local(&x, &sy);

@@ -26,12 +26,14 @@ std::string GridObj(LONG objects) {
         for (LONG j = 0; j <= N; ++j)
             for (LONG i = 0; i <= N; ++i) {
                 const double z = 0.3 * std::sin(i * 0.7) * std::cos(j * 0.5);
-                text += "v " + std::to_string(i + 20 * k) + " " + std::to_string(j) + " " + std::to_string(z) + "\n";
+                text += "v " + std::to_string(i + 20 * k) + " " + std::to_string(j) + " " +
+                        std::to_string(z) + "\n";
             }
         for (LONG side = 0; side < 2; ++side)
             for (LONG j = 0; j <= N; ++j)
                 for (LONG i = 0; i <= N; ++i)
-                    text += "vt " + std::to_string(double(i) / N + side) + " " + std::to_string(double(j) / N) + "\n";
+                    text += "vt " + std::to_string(double(i) / N + side) + " " +
+                            std::to_string(double(j) / N) + "\n";
         const LONG v0 = k * GRID_POINTS + 1, t0 = 2 * k * GRID_POINTS + 1;
         for (LONG j = 0; j < N; ++j)
             for (LONG i = 0; i < N; ++i) {
@@ -39,7 +41,8 @@ std::string GridObj(LONG objects) {
                 const LONG corners[4] = {j * (N + 1) + i, j * (N + 1) + i + 1, (j + 1) * (N + 1) + i + 1,
                                          (j + 1) * (N + 1) + i};
                 text += "f";
-                for (LONG c : corners) text += " " + std::to_string(v0 + c) + "/" + std::to_string(t + c);
+                for (LONG c : corners)
+                    text += " " + std::to_string(v0 + c) + "/" + std::to_string(t + c);
                 text += "\n";
             }
     }
@@ -74,7 +77,8 @@ struct Scene {
     std::map<LONG, std::map<LONG, Vector>> uvOfPoint; // point -> side -> a UV of that side
     for (LONG f = 0; f < op->GetPolygonCount(); ++f) {
         const CPolygon& p = polys[f];
-        if (p.a == p.b || p.b == p.c || p.a == p.c) return ::testing::AssertionFailure() << "degenerate polygon " << f;
+        if (p.a == p.b || p.b == p.c || p.a == p.c)
+            return ::testing::AssertionFailure() << "degenerate polygon " << f;
         quads += p.c != p.d;
         const LONG corners[4] = {p.a, p.b, p.c, p.d};
         UVWStruct uv;
@@ -83,9 +87,11 @@ struct Scene {
         const LONG side = cornerUV[0].x >= 1.0f ? 1 : 0;
         for (LONG c = 0; c < (p.c == p.d ? 3 : 4); ++c) {
             const Vector& t = cornerUV[c];
-            if ((t.x >= 1.0f ? 1 : 0) != side) return ::testing::AssertionFailure() << "polygon " << f << " straddles";
+            if ((t.x >= 1.0f ? 1 : 0) != side)
+                return ::testing::AssertionFailure() << "polygon " << f << " straddles";
             if (t.x < -0.1f || t.x > 2.1f || t.y < -0.1f || t.y > 1.1f)
-                return ::testing::AssertionFailure() << "polygon " << f << " corner " << c << " UV " << t.x << "," << t.y;
+                return ::testing::AssertionFailure()
+                       << "polygon " << f << " corner " << c << " UV " << t.x << "," << t.y;
             uvOfPoint[corners[c]][side] = t;
         }
     }
@@ -96,8 +102,8 @@ struct Scene {
         ++seamPoints;
         const Vector left = sides.at(0), right = sides.at(1);
         if (std::fabs(right.x - left.x - 1.0f) > 0.5f || std::fabs(right.y - left.y) > 0.5f)
-            return ::testing::AssertionFailure() << "seam point " << point << " has UVs " << left.x << "," << left.y
-                                                 << " and " << right.x << "," << right.y;
+            return ::testing::AssertionFailure() << "seam point " << point << " has UVs " << left.x << ","
+                                                 << left.y << " and " << right.x << "," << right.y;
     }
     if (seamPoints < 2) return ::testing::AssertionFailure() << "the seam is gone";
     return ::testing::AssertionSuccess();
@@ -154,7 +160,8 @@ TEST_F(Reduce, WritesTheRequestedCountWithQuadsAndUVsPerCorner) {
         ASSERT_EQ(run.exitCode, 0) << c.options << "\n" << run.err;
         const std::regex summary("points " + std::to_string(c.objects * GRID_POINTS) + " -> " +
                                  std::to_string(c.objects * c.pointsEach) + ", polygons " +
-                                 std::to_string(c.objects * N * N) + " -> \\d+, error " + c.error + ", \\d+ ms\n");
+                                 std::to_string(c.objects * N * N) + " -> \\d+, error " + c.error +
+                                 ", \\d+ ms\n");
         EXPECT_TRUE(std::regex_match(run.out, summary)) << c.options << "\n" << run.out;
         EXPECT_TRUE(EveryCornerHasUV(ReadFile(Output()))) << c.options;
         Scene out(Output());
@@ -174,8 +181,9 @@ TEST_F(Reduce, AnErrorTargetIsTypedIntoTheValueField) {
         ProgramRun run = Vesmora("reduce " + Input() + " -o " + Output() + " --no-penalties --error 0.001" +
                                  (preview ? " --preview" : ""));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(std::regex_match(run.out, std::regex("points 169 -> \\d+, polygons 144 -> \\d+, error 0.001000, "
-                                                         "\\d+ ms\n")))
+        EXPECT_TRUE(
+            std::regex_match(run.out, std::regex("points 169 -> \\d+, polygons 144 -> \\d+, error 0.001000, "
+                                                 "\\d+ ms\n")))
             << run.out;
         Scene out(Output());
         ASSERT_EQ(out.Objects().size(), 1u);
@@ -200,7 +208,8 @@ TEST_F(Reduce, BadInputFailsClearlyAndWritesNothing) {
         {"reduce " + dir.Path() + "/missing.obj" + out, 1, "missing.obj"},
         {"reduce " + damaged + out, 1, "damaged.obj"},
         {"reduce " + flat + out, 1, "points.obj has no polygons"},
-        {"reduce " + grid + out + " --points 1000", 2, "--points 1000 is more than the 169 points of the object"},
+        {"reduce " + grid + out + " --points 1000", 2,
+         "--points 1000 is more than the 169 points of the object"},
         {"reduce " + two + out + " --points 10", 2, "--points needs exactly one polygon object"},
         {"reduce " + grid + out + " --points 0", 2, "--points must be from 1 to"},
         {"reduce " + grid + out + " --points 2.5", 2, "--points takes a whole number"},
@@ -209,7 +218,8 @@ TEST_F(Reduce, BadInputFailsClearlyAndWritesNothing) {
         {"reduce " + grid + out + " --error -1", 2, "--error must be from 0"},
         {"reduce " + grid + out + " --error much", 2, "--error takes a number, not \"much\""},
         {"reduce " + grid + out + " --points 10 --percent 5", 2, "give one target"},
-        {"reduce " + grid + out + " --weighting bogus", 2, "--weighting takes area, angle, unweighted or area-normalized"},
+        {"reduce " + grid + out + " --weighting bogus", 2,
+         "--weighting takes area, angle, unweighted or area-normalized"},
         {"reduce " + grid + out + " --degree-weight 1.5", 2, "--degree-weight takes a whole number"},
         {"reduce " + grid + out + " --boundary-weight", 2, "--boundary-weight needs a value"},
         {"reduce " + grid + out + " --preview --preview", 2, "--preview is given twice"},
@@ -246,9 +256,9 @@ TEST_F(Reduce, DemoReducesTheBundledSceneBesideIt) {
     ASSERT_EQ(before.Objects().size(), 1u);
     const LONG points = before.Objects()[0]->GetPointCount();
     const LONG quarter = LONG(Real(points) * 0.25f);
-    const std::regex expected(data + "/demo.obj -> " + data + "/demo-reduced.obj\npoints " + std::to_string(points) +
-                              " -> " + std::to_string(quarter) + ", polygons \\d+ -> \\d+, error " + kNumber +
-                              ", \\d+ ms\n");
+    const std::regex expected(data + "/demo.obj -> " + data + "/demo-reduced.obj\npoints " +
+                              std::to_string(points) + " -> " + std::to_string(quarter) +
+                              ", polygons \\d+ -> \\d+, error " + kNumber + ", \\d+ ms\n");
     EXPECT_TRUE(std::regex_match(run.out, expected)) << run.out;
     Scene after(data + "/demo-reduced.obj");
     ASSERT_EQ(after.Objects().size(), 1u);

@@ -34,7 +34,8 @@ struct Before {
     std::vector<LONG> pointSel, polySel;
 
     static Before Of(PolygonObject* op) {
-        return {Points(op), Polygons(op), fixtures::Indices(op->GetPointS()), fixtures::Indices(op->GetPolygonS())};
+        return {Points(op), Polygons(op), fixtures::Indices(op->GetPointS()),
+                fixtures::Indices(op->GetPolygonS())};
     }
 };
 
@@ -43,10 +44,12 @@ struct Before {
     std::vector<Vector> points = Points(op);
     if (points.size() != before.points.size()) return ::testing::AssertionFailure() << "point count differs";
     for (size_t i = 0; i < points.size(); ++i)
-        if (std::fabs(points[i].x - before.points[i].x) > 1e-4f || std::fabs(points[i].y - before.points[i].y) > 1e-4f ||
+        if (std::fabs(points[i].x - before.points[i].x) > 1e-4f ||
+            std::fabs(points[i].y - before.points[i].y) > 1e-4f ||
             std::fabs(points[i].z - before.points[i].z) > 1e-4f)
             return ::testing::AssertionFailure() << "point " << i << " moved to " << points[i];
-    if (fixtures::Indices(op->GetPointS()) != before.pointSel) return ::testing::AssertionFailure() << "point selection";
+    if (fixtures::Indices(op->GetPointS()) != before.pointSel)
+        return ::testing::AssertionFailure() << "point selection";
     if (fixtures::Indices(op->GetPolygonS()) != before.polySel)
         return ::testing::AssertionFailure() << "polygon selection";
     if (!op->GetFirstTag() || op->GetFirstTag()->GetType() != Tphong)
@@ -80,7 +83,8 @@ protected:
     PolygonObject* AddGrid() {
         PolygonObject* op = fixtures::MakeGrid(NX, NY);
         Vector* p = op->GetPointW();
-        for (LONG i = 0; i < GRID_POINTS; ++i) p[i].z = 0.3f * std::sin(p[i].x * 0.7f) * std::cos(p[i].y * 0.5f);
+        for (LONG i = 0; i < GRID_POINTS; ++i)
+            p[i].z = 0.3f * std::sin(p[i].x * 0.7f) * std::cos(p[i].y * 0.5f);
         BaseTag* phong = op->MakeTag(Tphong);
         phong->Remove();
         op->InsertTag(phong, nullptr);
@@ -99,7 +103,9 @@ protected:
     const DrabinParam& Param() const { return dlg->manager.param; }
 
     // Events until the run's finish event has been delivered.
-    void AwaitRun() { ASSERT_TRUE(host::app::PumpUntil([&] { return Bool(!dlg->running); }, 20000)); }
+    void AwaitRun() {
+        ASSERT_TRUE(host::app::PumpUntil([&] { return Bool(!dlg->running); }, 20000));
+    }
     void Preview() {
         ASSERT_TRUE(ui::Press(*dlg, DR_PREVIEW));
         AwaitRun();
@@ -117,7 +123,8 @@ protected:
     }
     static std::vector<LLONG> Views() {
         std::vector<LLONG> flags;
-        for (const host::LogEntry& e : host::test::Log("drawviews")) flags.push_back(e.ints[0]);
+        for (const host::LogEntry& e : host::test::Log("drawviews"))
+            flags.push_back(e.ints[0]);
         return flags;
     }
     // The buttons and the group as the state table has them.
@@ -191,7 +198,8 @@ TEST_F(DRDialogTest, OpensWithTheParametersAndCaptionsOfTheStateTable) {
     EXPECT_EQ(Gadget(DR_CHILDREN).value.GetLong(), FALSE);
     EXPECT_EQ(Gadget(DR_WEIGHTING).value.GetLong(), DR_WEIGHT_AREA);
     EXPECT_EQ(Gadget(DR_PENALTIES).value.GetLong(), TRUE);
-    const std::pair<LONG, Real> reals[] = {{DR_BOUNDARY, 1000.0f}, {DR_COMPACTNESS, 100.0f}, {DR_INVERSION, 100.0f}};
+    const std::pair<LONG, Real> reals[] = {
+        {DR_BOUNDARY, 1000.0f}, {DR_COMPACTNESS, 100.0f}, {DR_INVERSION, 100.0f}};
     for (const auto& [id, value] : reals) {
         ui::GadgetState g = Gadget(id);
         EXPECT_EQ(g.value.GetReal(), value) << id;
@@ -203,7 +211,8 @@ TEST_F(DRDialogTest, OpensWithTheParametersAndCaptionsOfTheStateTable) {
     ui::GadgetState degree = Gadget(DR_DEGREE);
     EXPECT_EQ(degree.value.GetLong(), 10);
     EXPECT_EQ(degree.max, 2147483647.0);
-    for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE}) EXPECT_TRUE(Gadget(id).effectivelyEnabled) << id;
+    for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE})
+        EXPECT_TRUE(Gadget(id).effectivelyEnabled) << id;
     ui::GadgetState error = Gadget(DR_ERROR);
     EXPECT_EQ(error.max, LReal(9.0e18f));
     EXPECT_EQ(error.format, REAL_FORMAT_PLAIN);
@@ -238,7 +247,8 @@ TEST_F(DRDialogTest, SeveralObjectsGiveThePercentSlider) {
 
     ASSERT_TRUE(ui::DragInUserArea(*dlg, DR_WHEEL, 60, 8, {1})); // the top wheel: far past every error
     EXPECT_EQ(Param().sliderMode, DR_TARGET_ERROR);
-    EXPECT_EQ(Gadget(DR_SLIDER).value.GetReal(), dlg->manager.AktPercent()) << "the mean remaining percentage";
+    EXPECT_EQ(Gadget(DR_SLIDER).value.GetReal(), dlg->manager.AktPercent())
+        << "the mean remaining percentage";
     EXPECT_LT(dlg->manager.AktPercent(), 0.5f);
 }
 
@@ -299,7 +309,8 @@ TEST_F(DRDialogTest, SliderMovesTheShownPreviewWithAndWithoutInDrag) {
     EXPECT_EQ(Param().targetError, dlg->manager.AktError()) << "the error follows the slider";
     EXPECT_EQ(dlg->wheel.value, Param().targetError);
     EXPECT_EQ(Text(DR_ERROR), dlg->wheel.GetWertString().Std());
-    EXPECT_EQ(fixtures::Indices(grid->GetPointH()).size(), size_t(GRID_POINTS - 60)) << "removed points hidden";
+    EXPECT_EQ(fixtures::Indices(grid->GetPointH()).size(), size_t(GRID_POINTS - 60))
+        << "removed points hidden";
 
     host::test::ClearLog();
     ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 30, FALSE));
@@ -368,7 +379,8 @@ TEST_F(DRDialogTest, AParameterChangeWithAPreviewShownBringsTheFullMeshBack) {
     EXPECT_TRUE(AsBefore(grid, before));
     EXPECT_EQ(Views(), (std::vector<LLONG>{2}));
     EXPECT_FALSE(Param().penalties);
-    for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE}) EXPECT_FALSE(Gadget(id).effectivelyEnabled) << id;
+    for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE})
+        EXPECT_FALSE(Gadget(id).effectivelyEnabled) << id;
     ExpectIdle();
     ExpectTargetsReset(GRID_POINTS);
     EXPECT_EQ(dlg->manager.list.count, 1) << "bound again";

@@ -62,8 +62,9 @@ TEST_F(ReglerTest, LoadsAllFramesIntoTheirSlotsAndMeasuresItself) {
             if (!used) continue;
             EXPECT_EQ(wheel.bitmaps[r][f]->GetBw(), 120);
             EXPECT_EQ(wheel.bitmaps[r][f]->GetBh(), FRAME_H);
-            EXPECT_EQ(std::filesystem::path(wheel.bitmaps[r][f]->GetLoadedName().GetString().Std()).filename(),
-                      "Regler" + std::to_string(r + 1) + "_" + std::to_string(f + 1) + ".tif");
+            EXPECT_EQ(
+                std::filesystem::path(wheel.bitmaps[r][f]->GetLoadedName().GetString().Std()).filename(),
+                "Regler" + std::to_string(r + 1) + "_" + std::to_string(f + 1) + ".tif");
         }
     EXPECT_EQ(std::vector<LReal>(wheel.step, wheel.step + 6),
               (std::vector<LReal>{0.000001, 0.0001, 0.01, 1.0, 100.0, 10000.0}));
@@ -98,13 +99,13 @@ TEST_F(ReglerTest, DragTable) {
         {0, 0.0, 0, {3}, 0.000003, 0, {1, 0}},
         {5, 0.0, 0, {3}, 30000.0, 3, {1, 0}},
         {1, 1.0, 0, {1, 1, 1}, 1.0003, 3, {1, 1, 1, 0}},
-        {2, 0.5, 2, {-10}, 0.4, 2, {1, 0}},          // 5 frames: 2 - 10 = -8 -> 2
-        {0, 0.0, 0, {5}, 0.000005, 2, {1, 0}},       // 3 frames: 5 to the right -> 2
-        {0, 1.0, 0, {-1}, 1.0 - 0.000001, 2, {1, 0}}, // 1 to the left -> 2
-        {3, 2.5, 1, {-5}, 0.0, 1, {1, 0}},           // clamped at 0, the frame stays
-        {3, 2.5, 1, {-1, -5, 2}, 2.0, 2, {1, 1, 1, 0}}, // 1.5, clamped 0 (frame 0), 2.0 (frame 2)
+        {2, 0.5, 2, {-10}, 0.4, 2, {1, 0}},              // 5 frames: 2 - 10 = -8 -> 2
+        {0, 0.0, 0, {5}, 0.000005, 2, {1, 0}},           // 3 frames: 5 to the right -> 2
+        {0, 1.0, 0, {-1}, 1.0 - 0.000001, 2, {1, 0}},    // 1 to the left -> 2
+        {3, 2.5, 1, {-5}, 0.0, 1, {1, 0}},               // clamped at 0, the frame stays
+        {3, 2.5, 1, {-1, -5, 2}, 2.0, 2, {1, 1, 1, 0}},  // 1.5, clamped 0 (frame 0), 2.0 (frame 2)
         {4, 0.0, 0, {2, 0, 0, -1}, 100.0, 1, {1, 1, 0}}, // steps without movement send nothing
-        {3, 4.0, 3, {}, 4.0, 3, {0}},                // press and release: exactly one message
+        {3, 4.0, 3, {}, 4.0, 3, {0}},                    // press and release: exactly one message
     };
     Regler wheel;
     for (const Case& c : cases) {
@@ -126,9 +127,10 @@ TEST_F(ReglerTest, RowsByPressPosition) {
     Regler wheel;
     Attach(wheel);
     // (y - borderTop - 2) / 13 truncated toward zero, row 5 minus that.
-    const std::pair<LONG, LONG> rows[] = {{-10, -1}, {-9, 5}, {0, 5}, {15, 5}, {16, 4}, {28, 4},
-                                          {29, 3}, {67, 1}, {68, 0}, {80, 0}, {81, -1}, {500, -1}};
-    for (const auto& [y, row] : rows) EXPECT_EQ(wheel.RowAt(y), row) << y;
+    const std::pair<LONG, LONG> rows[] = {{-10, -1}, {-9, 5}, {0, 5},  {15, 5}, {16, 4},  {28, 4},
+                                          {29, 3},   {67, 1}, {68, 0}, {80, 0}, {81, -1}, {500, -1}};
+    for (const auto& [y, row] : rows)
+        EXPECT_EQ(wheel.RowAt(y), row) << y;
 
     ASSERT_TRUE(ui::DragInUserArea(dlg, AREA, 60, 85, {4}));
     EXPECT_EQ(wheel.value, 0.0);
@@ -184,7 +186,8 @@ TEST_F(ReglerTest, DrawsBorderSeparatorsAndTheCurrentFrames) {
     ASSERT_NE(img, nullptr);
     UWORD r, g, b;
     img->GetPixel(60, 79 - 3 * 13, &r, &g, &b);
-    EXPECT_EQ((std::vector<UWORD>{r, g, b}), (std::vector<UWORD>{128, 0, 0})) << "dark red above the 1.0 wheel";
+    EXPECT_EQ((std::vector<UWORD>{r, g, b}), (std::vector<UWORD>{128, 0, 0}))
+        << "dark red above the 1.0 wheel";
     img->GetPixel(60, 79 - 2 * 13, &r, &g, &b);
     EXPECT_EQ((std::vector<UWORD>{r, g, b}), (std::vector<UWORD>{0, 0, 0}));
     for (LONG row = 0; row < 6; ++row) {
@@ -194,7 +197,8 @@ TEST_F(ReglerTest, DrawsBorderSeparatorsAndTheCurrentFrames) {
                 UWORD sr, sg, sb;
                 src->GetPixel(x, y, &sr, &sg, &sb);
                 img->GetPixel(1 + x, 79 - 12 - row * 13 + y, &r, &g, &b);
-                EXPECT_EQ((std::vector<UWORD>{r, g, b}), (std::vector<UWORD>{sr, sg, sb})) << row << ":" << x << "," << y;
+                EXPECT_EQ((std::vector<UWORD>{r, g, b}), (std::vector<UWORD>{sr, sg, sb}))
+                    << row << ":" << x << "," << y;
             }
     }
     BaseBitmap::Free(img);
@@ -243,10 +247,10 @@ TEST_F(ReglerTest, WertStringTable) {
         {12.5, "12.500000"},
         {3.000042, "3.000042"},
         {0.000001, "0.000001"},
-        {LReal(3.9999996f), "4.000000"},  // rounds up into the integer part
+        {LReal(3.9999996f), "4.000000"}, // rounds up into the integer part
         {0.9999994, "0.999999"},
         {2147483647.0, "2147483647.000000"},
-        {2147483648.25, "2147483648.250000"}, // above 2^31
+        {2147483648.25, "2147483648.250000"},           // above 2^31
         {LReal(9.0e18f), "9000000202358128640.000000"}, // the field's upper limit
     };
     Regler wheel;
