@@ -40,8 +40,8 @@ class Drabin {
 public:
     PolygonObject* obj = nullptr;
     QModel model;
-    Bool restricted = FALSE;      // the working region is a selected part of the object
-    LONG maxPoints = 0;           // working points at binding (the model's; 0 when it did not bind)
+    Bool restricted = FALSE;          // the working region is a selected part of the object
+    LONG maxPoints = 0;               // working points at binding (the model's; 0 when it did not bind)
     BaseSelect* workPoints = nullptr; // null when the allocation failed (Bind then refuses)
     BaseSelect* workPolys = nullptr;
     BaseTag* phongTag = nullptr; // the object's Phong tag while a preview has taken it off

@@ -30,6 +30,7 @@
 #include "sources/Stack"
 #include "sources/drabin/drabin.h"
 #include "sources/drabin/drabin_param.h"
+#include <atomic>
 
 // The reduction command's plug-in ID, also the identifier of the worker's finish event.
 const LONG DR_FINISH_EVENT = 1015827;
@@ -104,4 +105,8 @@ private:
     void RunReduce();
     // The working points the count and percent targets ask of r.
     LONG TargetCount(const Drabin& r) const;
+
+    // From the start of a run until the worker is done with the reducers (just before it posts the
+    // finish event); the thread itself may still be returning then.
+    std::atomic<bool> runActive{false};
 };

@@ -8,7 +8,8 @@ const LONG kPriority = 1;
 } // namespace
 
 Bool DRan::PrepareRun() {
-    if (IsRunning()) return FALSE;
+    if (runActive) return FALSE;
+    Wait(); // a run whose finish event has been posted may still be returning
     Bool fresh = param.state != DR_STATE_PREVIEW && BindingsCurrent();
     for (LONG i = 0; fresh && i < list.count; ++i)
         fresh = !list[i]->IsSpent();
@@ -18,7 +19,9 @@ Bool DRan::PrepareRun() {
 
 Bool DRan::Launch(LONG action) {
     param.action = action;
+    runActive = true;
     if (Start(TRUE, kPriority, FALSE)) return TRUE;
+    runActive = false;
     param.action = DR_ACTION_IDLE;
     return FALSE;
 }
@@ -50,6 +53,7 @@ void DRan::Main() {
         RunReduce();
     param.action = DR_ACTION_IDLE;
     StatusClear();
+    runActive = false;
     SpecialEventAdd(DR_FINISH_EVENT, 0, 0);
 }
 
@@ -79,5 +83,6 @@ void DRan::RunReduce() {
 }
 
 LONG DRan::TargetCount(const Drabin& r) const {
-    return param.sliderMode == DR_TARGET_PERCENT ? PercentCount(r.maxPoints, param.percent) : param.targetCount;
+    return param.sliderMode == DR_TARGET_PERCENT ? PercentCount(r.maxPoints, param.percent)
+                                                 : param.targetCount;
 }

@@ -8,10 +8,12 @@
 //   preview, recording (QModel::RecordHistory) before Bind, and nothing else may touch it or its
 //   object until the decimator is destroyed.
 // - Frame: every error is measured with the model scaled so that the largest side of its points'
-//   bounding box is 1 (an empty or point-sized model is taken as it is). choice: so that a copy of a
+//   bounding box is 256 (an empty or point-sized model is taken as it is). choice: so that a copy of a
 //   mesh at any scale reduces alike, the penalties weigh the same against the errors for a small and a
-//   large object, and a target error means the same on both. For a mesh of that size the errors are
-//   exactly those of the formulas below. Targets (Edge::target) are in the model's units.
+//   large object (as for an object of the host's usual size), and a target error means the same on
+//   both. For a mesh of that size the errors are exactly those of the formulas below; a mesh whose
+//   largest side is a power of two is scaled without rounding. Targets (Edge::target) are in the
+//   model's units.
 // - Errors are never NaN: a non-finite error or penalty counts as kSinkingError, so such a pair sinks
 //   to the bottom of the heap and the heap stays ordered.
 // - The decimator owns its edges; they live in one block sized at Bind, so each is freed exactly once,

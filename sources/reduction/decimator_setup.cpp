@@ -1,6 +1,7 @@
 // QDecimator set-up: the frame, the per-point quadrics, the border constraints and the candidate edges.
 #include "ge_status.h"
 #include "sources/reduction/decimator.h"
+#include "sources/reduction/polygon_corners.h"
 #include <cassert>
 #include <cmath>
 
@@ -8,8 +9,13 @@ namespace {
 // The set-up phases show progress and poll for a break at every multiple of this many elements.
 const LONG kTickEvery = 1000;
 
-// 1 / the largest side of the points' bounding box; 1 when that side is zero or not finite.
-LReal UnitFrameScale(const Stack<LVector>& points) {
+// The frame's largest side: about the size of the host's default objects, where the penalty weights
+// weigh against the errors as the reduction command's defaults intend, and a power of two, so that a
+// mesh whose largest side is a power of two is measured without rounding.
+const LReal kFrameSide = 256.0;
+
+// kFrameSide / the largest side of the points' bounding box; 1 when that side is zero or not finite.
+LReal FrameScaleOf(const Stack<LVector>& points) {
     if (points.count == 0) return 1.0;
     LVector lo = points.data[0], hi = lo;
     for (LONG i = 1; i < points.count; ++i) {
@@ -18,13 +24,8 @@ LReal UnitFrameScale(const Stack<LVector>& points) {
         hi = LVector(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
     }
     const LReal side = std::fmax(hi.x - lo.x, std::fmax(hi.y - lo.y, hi.z - lo.z));
-    const LReal scale = 1.0 / side;
+    const LReal scale = kFrameSide / side;
     return side > 0 && std::isfinite(scale) ? scale : 1.0;
-}
-
-// Corner i of a polygon (0 a, 1 b, 2 c, 3 d).
-inline LONG Corner(const CPolygon& poly, LONG i) {
-    return i == 0 ? poly.a : i == 1 ? poly.b : i == 2 ? poly.c : poly.d;
 }
 } // namespace
 
@@ -48,7 +49,7 @@ Bool QDecimator::Bind(QModel* m, BaseThread* t) {
     quadrics.Clear();
     quadrics.SetCount(n);
     if (quadrics.count != n) return FALSE;
-    frameScale = UnitFrameScale(model->points);
+    frameScale = FrameScaleOf(model->points);
 
     if (!CollectQuadrics()) return FALSE;
     if (!ConstrainBoundaries()) return FALSE;
@@ -80,14 +81,15 @@ Bool QDecimator::CollectQuadrics() {
         else
             q.init(plane.x, plane.y, plane.z, plane.d * s, area);
 
-        const LONG corners = poly.c == poly.d ? 3 : 4;
+        LONG corner[4];
+        const LONG corners = PolyCorners(poly, corner);
         if (weighting == 1 || weighting == 4) q *= area;
         for (LONG i = 0; i < corners; ++i) {
-            const LONG here = Corner(poly, i);
+            const LONG here = corner[i];
             if (weighting == 2) {
                 Quadric byAngle = q;
-                byAngle *= model->CornerAngle(Corner(poly, (i + corners - 1) % corners), here,
-                                              Corner(poly, (i + 1) % corners));
+                byAngle *= model->CornerAngle(corner[(i + corners - 1) % corners], here,
+                                              corner[(i + 1) % corners]);
                 quadrics[here] += byAngle;
             } else {
                 quadrics[here] += q;

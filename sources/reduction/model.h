@@ -103,8 +103,9 @@ public:
     // points) 0, host pointers null. obj, the recording flag, the step and the history stay.
     void Clear();
     // TRUE while the model is bound and obj still has the arrays, counts and tags the model was bound
-    // to (same addresses, same counts, the same kept tags in the same order, no tag of a kept kind
-    // added). An unbound model holds no host pointer and answers TRUE. Cost: one walk of the tag list.
+    // to: same array addresses and counts, and the same tags of the kinds the model keeps (UVW,
+    // selection, vertex-map, normal; taken or skipped) in the same order with the same data addresses
+    // and counts. An unbound model holds no host pointer and answers TRUE. Cost: one walk of the tags.
     Bool IsBindingCurrent() const;
     Bool IsBound() const { return bound; }
 
@@ -172,7 +173,9 @@ public:
     // in the mirror, recomputes the normal tag around the kept point and, when recording, stores the
     // step. FALSE when this contraction lost something: a face list could not grow (the adjacency is
     // incomplete) or, recording, the step or one of its parts could not be stored (the history is then
-    // broken). The decimation must stop on FALSE.
+    // broken). The decimation must stop on FALSE; the model may then differ from the object (a step
+    // that could not be stored is reverted on the object only) and must be bound again before it
+    // contracts anything else.
     Bool UpdatePostContract(const PairContraction& pair);
     // Recomputes the normal-tag values of face f at its corners with a non-zero point mark, if f's face
     // mark is not 0 (which it then clears).
@@ -188,8 +191,8 @@ public:
 private:
     // Files every non-empty polygon under its distinct corners, each list reserved to its final size.
     Bool BuildFaceLists();
+    // Rotates face f's UVWs and normal values: new corner i takes old corner from[i].
     void RotateTagsToTriangle(LONG f, const LONG from[4]);
-    void StoreStep();
 
     Bool bound = FALSE;
     Bool contractionLost = FALSE; // a face list could not grow during the contraction in progress

@@ -1,17 +1,9 @@
 #include "sources/reduction/model.h"
 #include "ge_console.h"
 #include "ge_string.h"
+#include "sources/reduction/polygon_corners.h"
 
 namespace {
-// A non-empty polygon must name points of the array, or every walk would read outside it.
-Bool CornersInRange(const CPolygon& poly, LONG pointCount) {
-    if (poly.a == poly.b) return TRUE;
-    const LONG corners[4] = {poly.a, poly.b, poly.c, poly.d};
-    for (LONG corner : corners)
-        if (corner < 0 || corner >= pointCount) return FALSE;
-    return TRUE;
-}
-
 // The distinct corners of a non-empty polygon, in the order a, b, c, d; a repeated corner is filed once.
 LONG DistinctCorners(const CPolygon& poly, LONG out[4]) {
     const LONG corners[4] = {poly.a, poly.b, poly.c, poly.d};
@@ -77,7 +69,7 @@ Bool QModel::Bind(PolygonObject* op, BaseSelect* workPoints, BaseSelect* workPol
 
     Bool ok = workPoints && workPolys;
     for (LONG f = 0; ok && f < polyCount; ++f) {
-        if (!CornersInRange(polys[f], pointCount)) {
+        if (!IsEmptyPolygon(polys[f]) && !CornersInRange(polys[f], pointCount)) {
             GePrint(String("Reduction: polygon ") + LongToString(f) + " uses a point outside the object");
             ok = FALSE;
         }

@@ -119,10 +119,10 @@ void QModel::RemapPoints(LONG f, LONG from, LONG to) {
     const LONG* rotation = n == 4 ? TriangleRotation(c) : nullptr;
     if (rotation) {
         const LONG turned[4] = {c[rotation[0]], c[rotation[1]], c[rotation[2]], c[rotation[3]]};
-        polys[f] = PolyFromCorners(turned);
+        polys[f] = CPolygon(turned[0], turned[1], turned[2], turned[3]);
         RotateTagsToTriangle(f, rotation);
     } else {
-        polys[f] = PolyFromCorners(c);
+        polys[f] = CPolygon(c[0], c[1], c[2], c[3]);
     }
     if (recordHistory) step.Add(QHistPoly::Of(f, before, polys[f]));
     // Only a quad that was degenerate before (a repeated corner) can collapse this far.
@@ -136,7 +136,7 @@ void QModel::RotateTagsToTriangle(LONG f, const LONG from[4]) {
         tag->Get(f, before);
         UVWStruct after;
         for (LONG corner = 0; corner < 4; ++corner)
-            UVAt(after, corner) = UVAt(before, from[corner]);
+            Corner(after, corner) = Corner(before, from[corner]);
         tag->Set(f, after);
         if (recordHistory) step.Add(QHistUVW::Of(tag, f, before, after));
     }

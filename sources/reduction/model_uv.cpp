@@ -8,12 +8,11 @@ namespace {
 // that has r beside it wins, the side towards the next corner before the one towards the previous.
 Bool FindPairSide(const LONG c[4], LONG n, LONG k, LONG r, const UVWStruct* uvs, const Vector& uvK,
                   const Vector& uvR, LONG* kc, LONG* rc) {
-    UVWStruct uv = uvs ? *uvs : UVWStruct();
     for (LONG m = 0; m < n; ++m) {
-        if (c[m] != k || (uvs && !UVMatch(UVAt(uv, m), uvK))) continue;
+        if (c[m] != k || (uvs && !UVMatch(Corner(*uvs, m), uvK))) continue;
         const LONG sides[2] = {(m + 1) % n, (m + n - 1) % n};
         for (LONG s : sides) {
-            if (c[s] != r || (uvs && !UVMatch(UVAt(uv, s), uvR))) continue;
+            if (c[s] != r || (uvs && !UVMatch(Corner(*uvs, s), uvR))) continue;
             *kc = m;
             *rc = s;
             return TRUE;
@@ -23,14 +22,10 @@ Bool FindPairSide(const LONG c[4], LONG n, LONG k, LONG r, const UVWStruct* uvs,
 }
 
 // The first corner on point p whose UV matches uvP, or -1.
-LONG MatchingCorner(const LONG c[4], LONG n, LONG p, UVWStruct& uv, const Vector& uvP) {
+LONG MatchingCorner(const LONG c[4], LONG n, LONG p, const UVWStruct& uv, const Vector& uvP) {
     for (LONG m = 0; m < n; ++m)
-        if (c[m] == p && UVMatch(UVAt(uv, m), uvP)) return m;
+        if (c[m] == p && UVMatch(Corner(uv, m), uvP)) return m;
     return -1;
-}
-
-Bool Vanishes(const CPolygon& poly) {
-    return poly.c == poly.d;
 }
 } // namespace
 
@@ -85,13 +80,13 @@ void QModel::KonvertUVW(const PairContraction& pair, UVWTag* tag) {
     };
     // The merged corner's UV interpolated in a face's triangle (a triangle's own corners; for a quad the
     // pair's side and the midpoint of the two other corners); answers twice that triangle's area.
-    auto interpolate = [&](const LONG c[4], LONG n, UVWStruct& uv, LONG kc, LONG rc, Vector* out) {
+    auto interpolate = [&](const LONG c[4], LONG n, const UVWStruct& uv, LONG kc, LONG rc, Vector* out) {
         LVector T[3];
         Vector U[3];
         if (n == 3) {
             for (LONG i = 0; i < 3; ++i) {
                 T[i] = points[c[i]];
-                U[i] = UVAt(uv, i);
+                U[i] = Corner(uv, i);
             }
         } else {
             const LONG s = rc == (kc + 1) % 4 ? kc : rc; // the side runs from corner s to s + 1
@@ -99,9 +94,9 @@ void QModel::KonvertUVW(const PairContraction& pair, UVWTag* tag) {
             T[0] = points[c[s]];
             T[1] = points[c[s1]];
             T[2] = 0.5 * (points[c[s3]] + points[c[s2]]);
-            U[0] = UVAt(uv, s);
-            U[1] = UVAt(uv, s1);
-            U[2] = Real(0.5) * (UVAt(uv, s2) + UVAt(uv, s3));
+            U[0] = Corner(uv, s);
+            U[1] = Corner(uv, s1);
+            U[2] = Real(0.5) * (Corner(uv, s2) + Corner(uv, s3));
         }
         LReal area2, w1, w2, w3;
         CalcBaryCentric(T[0], T[1], T[2], target, &area2, &w1, &w2, &w3);
@@ -134,7 +129,7 @@ void QModel::KonvertUVW(const PairContraction& pair, UVWTag* tag) {
         tag->Get(lead, uv);
         LONG kc = 0, rc = 0;
         FindPairSide(c, n, k, r, nullptr, Vector(), Vector(), &kc, &rc);
-        const Vector uvK = UVAt(uv, kc), uvR = UVAt(uv, rc);
+        const Vector uvK = Corner(uv, kc), uvR = Corner(uv, rc);
         Vector newUV;
         LONG contributions = 0;
         if (interpolate(c, n, uv, kc, rc, &newUV) > 0) {
@@ -173,7 +168,7 @@ void QModel::KonvertUVW(const PairContraction& pair, UVWTag* tag) {
                 const LONG m = MatchingCorner(c, n, owner[side], uv, *match[side]);
                 if (m < 0) continue;
                 const UVWStruct before = uv;
-                UVAt(uv, m) = newUV;
+                Corner(uv, m) = newUV;
                 entry.state = 1;
                 write(entry.face, before, uv);
             }
@@ -186,14 +181,14 @@ void QModel::KonvertUVW(const PairContraction& pair, UVWTag* tag) {
             entry.state = 1;
             tag->Get(entry.face, uv);
             const UVWStruct before = uv;
-            if (Vanishes(polys[entry.face])) {
+            if (IsTriangle(polys[entry.face])) {
                 uv = UVWStruct();
             } else {
                 n = PolyCorners(polys[entry.face], c);
                 const LONG mk = MatchingCorner(c, n, k, uv, uvK);
-                if (mk >= 0) UVAt(uv, mk) = newUV;
+                if (mk >= 0) Corner(uv, mk) = newUV;
                 const LONG mr = MatchingCorner(c, n, r, uv, uvR);
-                if (mr >= 0) UVAt(uv, mr) = newUV;
+                if (mr >= 0) Corner(uv, mr) = newUV;
             }
             write(entry.face, before, uv);
         }

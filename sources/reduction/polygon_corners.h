@@ -1,5 +1,4 @@
-// Corner-level access to host polygons for the clean-up passes and the reduction model's walks,
-// contraction and UV upkeep.
+// Corner-level access to host polygons for the clean-up passes and the reduction model.
 //
 // Contract:
 // - Corner k of a polygon is a, b, c, d for k = 0..3; side k runs from corner k to corner k + 1 (d to a for
@@ -30,6 +29,15 @@ inline Vector& Corner(UVWStruct& uv, LONG k) {
     return k == 0 ? uv.a : k == 1 ? uv.b : k == 2 ? uv.c : uv.d;
 }
 
+// The corners in the order a, b, c (, d); answers 3 for a triangle, 4 for a quad.
+inline LONG PolyCorners(const CPolygon& p, LONG out[4]) {
+    out[0] = p.a;
+    out[1] = p.b;
+    out[2] = p.c;
+    out[3] = p.d;
+    return p.c == p.d ? 3 : 4;
+}
+
 inline Bool IsEmptyPolygon(const CPolygon& p) {
     return p.a == p.b;
 }
@@ -48,22 +56,4 @@ inline Bool CornersInRange(const CPolygon& p, LONG pointCount) {
 inline Vector CornerNormal(const Vector* points, const CPolygon& p, LONG k) {
     const Vector& here = points[Corner(p, k)];
     return Cross(points[Corner(p, (k + 1) & 3)] - here, points[Corner(p, (k + 3) & 3)] - here);
-}
-
-// The corners in the order a, b, c (, d); answers 3 for a triangle, 4 for a quad.
-inline LONG PolyCorners(const CPolygon& poly, LONG out[4]) {
-    out[0] = poly.a;
-    out[1] = poly.b;
-    out[2] = poly.c;
-    out[3] = poly.d;
-    return poly.c == poly.d ? 3 : 4;
-}
-
-inline CPolygon PolyFromCorners(const LONG c[4]) {
-    return CPolygon(c[0], c[1], c[2], c[3]);
-}
-
-inline Vector& UVAt(UVWStruct& uv, LONG corner) {
-    Vector* v[4] = {&uv.a, &uv.b, &uv.c, &uv.d};
-    return *v[corner];
 }

@@ -4,6 +4,7 @@
 #include "sources/reduction/cleanup_tags.h"
 #include "sources/reduction/plane.h"
 #include "sources/reduction/polygon_corners.h"
+#include "sources/reduction/uv_match.h"
 #include <cassert>
 #include <cmath>
 
@@ -32,13 +33,6 @@ Corners MergeCorners(const Corners& tri, const Corners& neighbor, LONG triP, LON
     return quad;
 }
 
-// The UVW tolerance: each component's single-precision difference must be below 0.0001.
-Bool SameUVW(const Vector& u, const Vector& v) {
-    const Real d[3] = {std::fabs(u.x - v.x), std::fabs(u.y - v.y), std::fabs(u.z - v.z)};
-    for (Real diff : d)
-        if (!(LReal(diff) < 0.0001)) return FALSE;
-    return TRUE;
-}
 } // namespace
 
 UnTriag3::UnTriag3() {
@@ -153,8 +147,8 @@ Bool UnTriag3::UVWOK(LONG tri, LONG neighbor, const PairCorners& corners) const 
         UVWStruct t, n;
         uvwTags[i]->Get(tri, t);
         uvwTags[i]->Get(neighbor, n);
-        if (!SameUVW(Corner(t, corners.triP), Corner(n, corners.nP)) ||
-            !SameUVW(Corner(t, corners.triQ), Corner(n, corners.nQ)))
+        if (!UVMatch(Corner(t, corners.triP), Corner(n, corners.nP)) ||
+            !UVMatch(Corner(t, corners.triQ), Corner(n, corners.nQ)))
             return FALSE;
     }
     return TRUE;
