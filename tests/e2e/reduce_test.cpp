@@ -175,23 +175,33 @@ TEST_F(Reduce, WritesTheRequestedCountWithQuadsAndUVsPerCorner) {
 }
 
 TEST_F(Reduce, AnErrorTargetIsTypedIntoTheValueField) {
-    // Without penalties the preview's recorded errors are the decimator's: both roads stop alike.
+    // The error that the preview shows at 60 points, then that error as the target on both roads.
+    // Without penalties the preview records the decimator's own errors, so both roads stop alike.
+    ProgramRun probe =
+        Vesmora("reduce " + Input() + " -o " + Output() + " --no-penalties --points 60 --preview");
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(probe.out, shown, std::regex(std::string("error ") + kNumber)))
+        << probe.out;
+    const std::string error = shown[1];
+    // The value field takes a single-precision real; the summary shows what it took.
+    char typed[64];
+    std::snprintf(typed, sizeof typed, "%.6f", double(std::stof(error)));
     LONG counts[2] = {0, 0};
     for (LONG preview = 0; preview < 2; ++preview) {
-        ProgramRun run = Vesmora("reduce " + Input() + " -o " + Output() + " --no-penalties --error 0.001" +
-                                 (preview ? " --preview" : ""));
+        ProgramRun run = Vesmora("reduce " + Input() + " -o " + Output() + " --no-penalties --error " +
+                                 error + (preview ? " --preview" : ""));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(
-            std::regex_match(run.out, std::regex("points 169 -> \\d+, polygons 144 -> \\d+, error 0.001000, "
-                                                 "\\d+ ms\n")))
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("points 169 -> \\d+, polygons 144 -> \\d+, error " +
+                                                         std::string(typed) + ", \\d+ ms\n")))
             << run.out;
         Scene out(Output());
         ASSERT_EQ(out.Objects().size(), 1u);
         counts[preview] = out.Objects()[0]->GetPointCount();
         EXPECT_TRUE(KeepsQuadsAndSeam(out.Objects()[0]));
     }
-    EXPECT_LT(counts[0], GRID_POINTS);
-    EXPECT_GT(counts[0], 3);
+    EXPECT_GE(counts[0], 55);
+    EXPECT_LE(counts[0], 65);
     EXPECT_EQ(counts[1], counts[0]);
 }
 

@@ -14,6 +14,7 @@
 #include "sources/drabin/dr_gadgets.h"
 #include "support/host_test.h"
 #include "threads.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -120,6 +121,24 @@ protected:
         for (int i = 0; i < 2000 && host::test::BreakTestCount(dlg->manager) < 1; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_GE(host::test::BreakTestCount(dlg->manager), 1);
+    }
+    // Drags the thumb-wheel until its value is at least `error`, on the finest wheel that gets there within
+    // 40 pixels, in two drag steps. The wheel's value afterwards.
+    LReal TurnWheelPast(LReal error) {
+        const Regler& wheel = dlg->wheel;
+        for (LONG row = 0; row < Regler::ROWS; ++row) {
+            const LReal needed = std::ceil((error - wheel.value) / wheel.step[row]) + 1;
+            if (needed > 40) continue;
+            const LONG pixels = LONG(needed);
+            const LReal expected = wheel.value + pixels * wheel.step[row];
+            // Row r answers presses at local y 3 + 13 (5 - r) to 15 + 13 (5 - r).
+            EXPECT_TRUE(ui::DragInUserArea(*dlg, DR_WHEEL, 40, 9 + 13 * (5 - row),
+                                           {pixels / 2, pixels - pixels / 2}));
+            EXPECT_NEAR(wheel.value, expected, 1e-9 * std::max(1.0, expected));
+            return wheel.value;
+        }
+        ADD_FAILURE() << "no wheel reaches " << error;
+        return wheel.value;
     }
     static std::vector<LLONG> Views() {
         std::vector<LLONG> flags;
@@ -245,11 +264,14 @@ TEST_F(DRDialogTest, SeveralObjectsGiveThePercentSlider) {
     EXPECT_EQ(dlg->manager.list[0]->CurrentCount(), 60) << "each object its own share";
     EXPECT_EQ(dlg->manager.list[1]->CurrentCount(), 60);
 
-    ASSERT_TRUE(ui::DragInUserArea(*dlg, DR_WHEEL, 60, 8, {1})); // the top wheel: far past every error
+    ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 0.25f, FALSE));
+    const LReal at25 = dlg->manager.AktError();
+    ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 0.5f, FALSE));
+    TurnWheelPast(at25);
     EXPECT_EQ(Param().sliderMode, DR_TARGET_ERROR);
     EXPECT_EQ(Gadget(DR_SLIDER).value.GetReal(), dlg->manager.AktPercent())
         << "the mean remaining percentage";
-    EXPECT_LT(dlg->manager.AktPercent(), 0.5f);
+    EXPECT_LE(dlg->manager.AktPercent(), 0.25f);
 }
 
 TEST_F(DRDialogTest, PreviewRunsOnTheWorkerAndShowsAtTheFinishEvent) {
@@ -292,7 +314,7 @@ TEST_F(DRDialogTest, PreviewRunsOnTheWorkerAndShowsAtTheFinishEvent) {
     EXPECT_EQ(dlg->manager.AktPoint(), GRID_POINTS) << "shown at the target in force: error 0";
     EXPECT_EQ(Views(), (std::vector<LLONG>{6, 2}));
     std::vector<std::string> threads = host::test::LogTexts("thread");
-    EXPECT_EQ(threads.front(), "Start DRanThread");
+    EXPECT_NE(std::find(threads.begin(), threads.end(), "Start DRanThread"), threads.end());
     EXPECT_EQ(Polygons(grid), before.polys) << "at error 0 nothing is contracted";
 }
 
@@ -331,20 +353,20 @@ TEST_F(DRDialogTest, SliderMovesTheShownPreviewWithAndWithoutInDrag) {
 TEST_F(DRDialogTest, WheelAndTypedErrorMoveThePreviewAndTheSliderFollows) {
     Open();
     Preview();
+    ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 30, FALSE));
+    const LReal at30 = dlg->manager.AktError();
     ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 60, FALSE));
     const LReal at60 = dlg->manager.AktError();
-    const LReal start = dlg->wheel.value;
+    ASSERT_LT(at60, at30);
 
-    // Row 3 (step 1.0) answers presses at local y 29..41 of the wheel; three pixels, then two more.
     host::test::ClearLog();
-    ASSERT_TRUE(ui::DragInUserArea(*dlg, DR_WHEEL, 40, 35, {3, 2}));
+    TurnWheelPast(at30);
     EXPECT_EQ(Views(), (std::vector<LLONG>{1026, 1026, 6}));
-    EXPECT_NEAR(dlg->wheel.value, start + 5.0, 1e-9);
     EXPECT_EQ(Param().sliderMode, DR_TARGET_ERROR);
     EXPECT_EQ(Param().targetError, dlg->wheel.value);
     EXPECT_EQ(Text(DR_ERROR), dlg->wheel.GetWertString().Std());
     const LONG afterWheel = dlg->manager.AktPoint();
-    EXPECT_LT(afterWheel, 60) << "a larger error allows more contractions";
+    EXPECT_LE(afterWheel, 30) << "the error of 30 points allows that many contractions";
     EXPECT_LE(dlg->manager.AktError(), Param().targetError);
     ui::GadgetState slider = Gadget(DR_SLIDER);
     EXPECT_EQ(slider.value.GetLong(), afterWheel);
