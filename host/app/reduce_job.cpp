@@ -8,10 +8,11 @@
 #include "scene.h"
 #include "sources/drabin/dr_gadgets.h"
 #include <cstdio>
+#include <string>
 
 namespace {
 struct Counts {
-    long long points = 0, polygons = 0;
+    LLONG points = 0, polygons = 0;
 };
 
 // The points and polygons of every polygon object, in tree pre-order.
@@ -68,7 +69,10 @@ int ReduceFile(const AppOptions& app, const char* command, const ReduceOptions& 
     Count(doc->GetFirstObject(), after);
     if (!host::scene::WriteObj(doc, Filename(options.output.c_str()), message))
         return Fail(command, message.Std(), EXIT_FAILURE_RUN);
-    std::printf("points %lld -> %lld, polygons %lld -> %lld, error %s, %lld ms\n", before.points,
-                after.points, before.polygons, after.polygons, outcome.error.c_str(), outcome.ms);
+    const std::string summary = "points " + std::to_string(before.points) + " -> " +
+                                std::to_string(after.points) + ", polygons " +
+                                std::to_string(before.polygons) + " -> " + std::to_string(after.polygons) +
+                                ", error " + outcome.error + ", " + std::to_string(outcome.ms) + " ms";
+    std::printf("%s\n", summary.c_str());
     return EXIT_OK;
 }

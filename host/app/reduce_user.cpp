@@ -38,7 +38,7 @@ void WaitForRun(const GeDialog& dialog) {
     progress.Finish();
 }
 
-long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+LLONG MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
         .count();
 }

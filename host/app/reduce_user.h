@@ -8,7 +8,7 @@
 
 struct ReduceOutcome {
     std::string error; // the value field's text when the main button committed; "-" when it shows none
-    long long ms = 0;  // from the first run button to the end of the last run
+    LLONG ms = 0;      // from the first run button to the end of the last run
 };
 
 // dialog: the open reduction dialog, with every object of the scene selected. Answers an exit code of

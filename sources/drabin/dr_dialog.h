@@ -4,10 +4,10 @@
 // while the slider, the thumb-wheel or the value field is used, and reacts to the worker's finish event
 // (DR_FINISH_EVENT, delivered to CoreMessage).
 //
-// Visible state:
-//   idle                      Preview "Preview", enabled; main button "Reduce" (reduce directly); group on
-//   run in progress           Preview "Preview"; main button "Stop" (stops the run); group 10002 off
-//   preview shown             Preview "Preview shown", disabled; main button "Reduce" (commit); group on
+// Visible state (captions by string id):
+//   idle               Preview 10120, enabled; main button 10122 reduces directly; group 10002 enabled
+//   run in progress    Preview 10120; main button 10123 stops the run; group 10002 disabled
+//   preview shown      Preview 10121, disabled; main button 10122 commits the preview; group enabled
 //
 // Contract:
 // - A run is in progress from the start the dialog asked for until its finish event has been
