@@ -2,6 +2,7 @@
 // the real resource, the command executed, the gadgets operated with the driver, the worker a real
 // thread whose finish event arrives through the event loop.
 #include "dialog_registry.h"
+#include "drabin_fixture.h"
 #include "driver.h"
 #include "events.h"
 #include "fixtures/scene_fixtures.h"
@@ -21,43 +22,10 @@
 
 namespace {
 namespace ui = host::ui;
-using fixtures::Points;
 using fixtures::Polygons;
 
 const LONG NX = 10, NY = 10;
 const LONG GRID_POINTS = (NX + 1) * (NY + 1);
-
-// The object as the user had it: polygons and selections exactly, points within a tolerance (a
-// preview's history replays them in double precision), the Phong tag first.
-struct Before {
-    std::vector<Vector> points;
-    std::vector<CPolygon> polys;
-    std::vector<LONG> pointSel, polySel;
-
-    static Before Of(PolygonObject* op) {
-        return {Points(op), Polygons(op), fixtures::Indices(op->GetPointS()),
-                fixtures::Indices(op->GetPolygonS())};
-    }
-};
-
-::testing::AssertionResult AsBefore(PolygonObject* op, const Before& before) {
-    if (Polygons(op) != before.polys) return ::testing::AssertionFailure() << "polygons differ";
-    std::vector<Vector> points = Points(op);
-    if (points.size() != before.points.size()) return ::testing::AssertionFailure() << "point count differs";
-    for (size_t i = 0; i < points.size(); ++i)
-        if (std::fabs(points[i].x - before.points[i].x) > 1e-4f ||
-            std::fabs(points[i].y - before.points[i].y) > 1e-4f ||
-            std::fabs(points[i].z - before.points[i].z) > 1e-4f)
-            return ::testing::AssertionFailure() << "point " << i << " moved to " << points[i];
-    if (fixtures::Indices(op->GetPointS()) != before.pointSel)
-        return ::testing::AssertionFailure() << "point selection";
-    if (fixtures::Indices(op->GetPolygonS()) != before.polySel)
-        return ::testing::AssertionFailure() << "polygon selection";
-    if (!op->GetFirstTag() || op->GetFirstTag()->GetType() != Tphong)
-        return ::testing::AssertionFailure() << "the Phong tag is not the first tag";
-    if (fixtures::Indices(op->GetPointH()).size()) return ::testing::AssertionFailure() << "hidden points";
-    return ::testing::AssertionSuccess();
-}
 
 class DRDialogTest : public HostTest {
 protected:
@@ -213,7 +181,7 @@ TEST_F(DRDialogTest, CommandStateAndOneDialogPerModule) {
 
 TEST_F(DRDialogTest, OpensWithTheParametersAndCaptionsOfTheStateTable) {
     Open();
-    const Before before = Before::Of(grid);
+    const Snapshot before = Snapshot::Of(grid);
     EXPECT_EQ(Gadget(DR_CHILDREN).value.GetLong(), FALSE);
     EXPECT_EQ(Gadget(DR_WEIGHTING).value.GetLong(), DR_WEIGHT_AREA);
     EXPECT_EQ(Gadget(DR_PENALTIES).value.GetLong(), TRUE);
@@ -245,7 +213,7 @@ TEST_F(DRDialogTest, OpensWithTheParametersAndCaptionsOfTheStateTable) {
     ExpectTargetsReset(GRID_POINTS);
     EXPECT_EQ(Param().state, DR_STATE_NONE);
     EXPECT_EQ(Param().owner, dlg);
-    EXPECT_TRUE(AsBefore(grid, before)) << "opening binds without changing the object";
+    EXPECT_TRUE(Restored(grid, before)) << "opening binds without changing the object";
 }
 
 TEST_F(DRDialogTest, SeveralObjectsGiveThePercentSlider) {
@@ -276,7 +244,8 @@ TEST_F(DRDialogTest, SeveralObjectsGiveThePercentSlider) {
 
 TEST_F(DRDialogTest, PreviewRunsOnTheWorkerAndShowsAtTheFinishEvent) {
     Open();
-    const Before before = Before::Of(grid);
+    const Snapshot before = Snapshot::Of(grid);
+    const std::vector<CPolygon> full = Polygons(grid);
     host::test::ClearLog();
     HoldNextRun();
     ASSERT_TRUE(ui::Press(*dlg, DR_PREVIEW));
@@ -315,7 +284,7 @@ TEST_F(DRDialogTest, PreviewRunsOnTheWorkerAndShowsAtTheFinishEvent) {
     EXPECT_EQ(Views(), (std::vector<LLONG>{6, 2}));
     std::vector<std::string> threads = host::test::LogTexts("thread");
     EXPECT_NE(std::find(threads.begin(), threads.end(), "Start DRanThread"), threads.end());
-    EXPECT_EQ(Polygons(grid), before.polys) << "at error 0 nothing is contracted";
+    EXPECT_EQ(Polygons(grid), full) << "at error 0 nothing is contracted";
 }
 
 TEST_F(DRDialogTest, SliderMovesTheShownPreviewWithAndWithoutInDrag) {
@@ -392,13 +361,14 @@ TEST_F(DRDialogTest, WheelAndTypedErrorMoveThePreviewAndTheSliderFollows) {
 
 TEST_F(DRDialogTest, AParameterChangeWithAPreviewShownBringsTheFullMeshBack) {
     Open();
-    const Before before = Before::Of(grid);
+    const Snapshot before = Snapshot::Of(grid);
+    const std::vector<CPolygon> full = Polygons(grid);
     Preview();
     ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 40, FALSE));
-    ASSERT_NE(Polygons(grid), before.polys);
+    ASSERT_NE(Polygons(grid), full);
     host::test::ClearLog();
     ASSERT_TRUE(ui::SetCheck(*dlg, DR_PENALTIES, FALSE));
-    EXPECT_TRUE(AsBefore(grid, before));
+    EXPECT_TRUE(Restored(grid, before));
     EXPECT_EQ(Views(), (std::vector<LLONG>{2}));
     EXPECT_FALSE(Param().penalties);
     for (LONG id : {DR_COMPACTNESS, DR_INVERSION, DR_DEGREE})
@@ -427,13 +397,15 @@ TEST_F(DRDialogTest, AParameterChangeWithAPreviewShownBringsTheFullMeshBack) {
 
 TEST_F(DRDialogTest, CommitIsOneUndoStepThatUndoRestores) {
     Open();
-    const Before before = Before::Of(grid);
+    const Snapshot before = Snapshot::Of(grid);
     Preview();
     ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 40, FALSE));
     host::test::ClearLog();
     ASSERT_TRUE(ui::Press(*dlg, DR_MAIN));
     EXPECT_EQ(host::test::UndoDepth(doc), 1);
     EXPECT_EQ(grid->GetPointCount(), 40);
+    EXPECT_TRUE(ValidMesh(grid));
+    EXPECT_TRUE(StopsBeforeEveryUndoBlock());
     EXPECT_EQ(grid->GetFirstTag()->GetType(), Tphong) << "the Phong tag is back, first";
     EXPECT_TRUE(fixtures::Indices(grid->GetPointH()).empty());
     ExpectIdle();
@@ -441,7 +413,7 @@ TEST_F(DRDialogTest, CommitIsOneUndoStepThatUndoRestores) {
     EXPECT_EQ(host::test::LogTexts("thread"), (std::vector<std::string>{"StopAllThreads"})) << "no worker";
 
     ASSERT_TRUE(doc->DoUndo());
-    EXPECT_TRUE(AsBefore(grid, before));
+    EXPECT_TRUE(Restored(grid, before));
 }
 
 TEST_F(DRDialogTest, ReduceWithoutPreviewAndStopIt) {
@@ -472,13 +444,14 @@ TEST_F(DRDialogTest, ReduceWithoutPreviewAndStopIt) {
     AwaitRun();
     ExpectIdle();
     EXPECT_GT(grid->GetPointCount(), 30) << "stopped before the target";
+    EXPECT_TRUE(ValidMesh(grid)) << "the stopped object is cleaned up";
     ASSERT_TRUE(doc->DoUndo());
     EXPECT_EQ(fixtures::Fingerprint(grid), untouched);
 }
 
 TEST_F(DRDialogTest, ClosingDuringAPreviewLeavesTheObjectAsBefore) {
     Open();
-    const Before before = Before::Of(grid);
+    const Snapshot before = Snapshot::Of(grid);
     // While the preview run is in progress.
     HoldNextRun();
     ASSERT_TRUE(ui::Press(*dlg, DR_PREVIEW));
@@ -486,7 +459,7 @@ TEST_F(DRDialogTest, ClosingDuringAPreviewLeavesTheObjectAsBefore) {
     ASSERT_TRUE(ui::CloseDialog(*dlg));
     EXPECT_FALSE(dlg->manager.IsRunning());
     EXPECT_EQ(dlg->manager.list.count, 0);
-    EXPECT_TRUE(AsBefore(grid, before));
+    EXPECT_TRUE(Restored(grid, before));
     host::app::PumpEvents(); // the stopped run's event finds the dialog closed
     host::test::UseRealClock();
 
@@ -496,7 +469,7 @@ TEST_F(DRDialogTest, ClosingDuringAPreviewLeavesTheObjectAsBefore) {
     ASSERT_TRUE(ui::Slide(*dlg, DR_SLIDER, 25, FALSE));
     host::test::ClearLog();
     ASSERT_TRUE(ui::CloseDialog(*dlg));
-    EXPECT_TRUE(AsBefore(grid, before));
+    EXPECT_TRUE(Restored(grid, before));
     EXPECT_EQ(Views(), (std::vector<LLONG>{2}));
     EXPECT_EQ(host::test::UndoDepth(doc), 0);
 }
@@ -525,7 +498,8 @@ TEST_F(DRDialogTest, ReopeningKeepsTheSettingsAndResetsTheTargets) {
 
 // The dialog's destructor cleans up like a close: it stops the worker and cancels a shown preview.
 TEST_F(DRDialogTest, DestroyingTheDialogStopsTheWorkerAndCancelsThePreview) {
-    const Before before = Before::Of(grid);
+    const Snapshot before = Snapshot::Of(grid);
+    const std::vector<CPolygon> full = Polygons(grid);
     for (bool running : {false, true}) {
         DRDialog* own = gNew(DRDialog);
         ASSERT_NE(own, nullptr);
@@ -538,10 +512,10 @@ TEST_F(DRDialogTest, DestroyingTheDialogStopsTheWorkerAndCancelsThePreview) {
         if (!running) {
             ASSERT_TRUE(host::app::PumpUntil([&] { return Bool(!own->running); }, 20000));
             ASSERT_TRUE(ui::Slide(*own, DR_SLIDER, 20, FALSE));
-            ASSERT_NE(Polygons(grid), before.polys);
+            ASSERT_NE(Polygons(grid), full);
         }
         gDelete(own);
-        EXPECT_TRUE(AsBefore(grid, before)) << running;
+        EXPECT_TRUE(Restored(grid, before)) << running;
         host::app::PumpEvents();
         host::test::UseRealClock();
     }
