@@ -14,6 +14,7 @@
 #include "sources/drabin/dr_command.h"
 #include "sources/drabin/dr_gadgets.h"
 #include "support/host_test.h"
+#include "support/temp_dir.h"
 #include "threads.h"
 #include <algorithm>
 #include <chrono>
@@ -518,6 +519,35 @@ TEST_F(DRDialogTest, DestroyingTheDialogStopsTheWorkerAndCancelsThePreview) {
         EXPECT_TRUE(Restored(grid, before)) << running;
         host::app::PumpEvents();
         host::test::UseRealClock();
+    }
+}
+} // namespace
+
+namespace {
+// Every allocation of making the command (its dialog, the manager, the wheel) and of opening the dialog
+// may fail: there is then no command, or a dialog that opens or does not; nothing crashes and nothing
+// leaks. The wheel finds no frames here (failed frame loads are the wheel's own test), which keeps
+// every round short.
+TEST_F(DRDialogTest, AllocationFailuresWhileMakingTheCommandAndOpening) {
+    TempDir noFrames;
+    host::app::SetPluginPath(Filename(noFrames.Path().c_str()));
+    const LONG start = host::test::AllocationCount();
+    auto makeAndOpen = [&] {
+        DRCommand* c = gNew(DRCommand);
+        if (!c) return;
+        if (c->Execute(doc)) {
+            EXPECT_TRUE(c->dialog.IsOpen());
+            EXPECT_TRUE(ui::CloseDialog(c->dialog));
+        }
+        gDelete(c);
+    };
+    makeAndOpen();
+    const LONG needed = host::test::AllocationCount() - start;
+    ASSERT_GT(needed, 10);
+    for (LONG k = 1; k <= needed; ++k) {
+        host::test::FailNthAllocation(k);
+        makeAndOpen();
+        host::test::ResetAllocationFaults();
     }
 }
 } // namespace

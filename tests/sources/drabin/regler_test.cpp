@@ -241,6 +241,27 @@ TEST_F(ReglerTest, MissingFramesAreNotDrawn) {
     }
 }
 
+// A frame whose bitmap cannot be allocated stops the loading like a missing file: the frames before it
+// stay, nothing after it is loaded, nothing leaks.
+TEST_F(ReglerTest, AllocationFailureStopsTheLoading) {
+    for (LONG k = 1; k <= 8; ++k) {
+        host::test::FailNthAllocation(k);
+        Regler wheel;
+        host::test::ResetAllocationFaults();
+        EXPECT_FALSE(wheel.loaded) << k;
+        bool gap = false;
+        LONG frames = 0;
+        for (LONG r = 0; r < Regler::ROWS; ++r)
+            for (LONG f = 0; f < Regler::FrameCount(r); ++f) {
+                if (!wheel.bitmaps[r][f]) gap = true;
+                EXPECT_FALSE(gap && wheel.bitmaps[r][f]) << "a frame after the failure at " << k;
+                frames += wheel.bitmaps[r][f] != nullptr;
+            }
+        EXPECT_LT(frames, 8) << k;
+        EXPECT_EQ(wheel.minWidth, 122);
+    }
+}
+
 TEST_F(ReglerTest, WertStringTable) {
     const std::pair<LReal, const char*> cases[] = {
         {0.0, "0.000000"},
