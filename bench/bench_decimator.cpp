@@ -4,7 +4,8 @@
 //   "defaults" uses the reduction command's default settings (penalties on), "plain" no penalties.
 // - MeshoptSimplify/n: meshoptimizer's simplifier on the same triangles to 10 % of them, the reference.
 // - PreviewRecord/n: the preview road (the whole working region down to one point, every step
-//   recorded): time, peak host memory of the run, and the history's bytes per recorded step.
+//   recorded): time, peak host memory of the run, the history's bytes per recorded step and its parts
+//   per step by kind.
 #include "ge_object.h"
 #include "memory.h"
 #include "noisy_sphere.h"
@@ -65,8 +66,8 @@ void Configure(QDecimator& d, Bool penalties) {
 void SetTriangleCounters(benchmark::State& state, size_t triangles) {
     state.counters["triangles"] = double(triangles);
     state.counters["ns_per_triangle"] =
-        benchmark::Counter(double(triangles) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+        benchmark::Counter(double(triangles) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void DecimateDirect(benchmark::State& state, Bool penalties) {
@@ -108,16 +109,18 @@ void BM_MeshoptSimplify(benchmark::State& state) {
     const benchmesh::TriangleMesh& mesh = Sphere(LONG(state.range(0)));
     std::vector<unsigned> indices;
     for (const CPolygon& t : mesh.triangles)
-        for (LONG i : {t.a, t.b, t.c}) indices.push_back(unsigned(i));
+        for (LONG i : {t.a, t.b, t.c})
+            indices.push_back(unsigned(i));
     std::vector<float> positions;
     for (const Vector& p : mesh.points)
-        for (float v : {p.x, p.y, p.z}) positions.push_back(v);
+        for (float v : {p.x, p.y, p.z})
+            positions.push_back(v);
     std::vector<unsigned> out(indices.size());
     const size_t target = indices.size() / 30 * 3;
     size_t kept = 0;
     for (auto _ : state) {
-        kept = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), mesh.points.size(),
-                                3 * sizeof(float), target, 1.0f, 0, nullptr);
+        kept = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(),
+                                mesh.points.size(), 3 * sizeof(float), target, 1.0f, 0, nullptr);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["triangles_left"] = double(kept / 3);
@@ -129,7 +132,8 @@ BENCHMARK(BM_MeshoptSimplify)->Arg(56)->Arg(112)->Arg(224)->Unit(benchmark::kMil
 // Bytes the history holds: its step array and every step's parts.
 size_t HistoryBytes(const QHistory& h) {
     size_t bytes = size_t(h.steps.capacity) * sizeof(QOneHistory);
-    for (LONG i = 0; i < h.steps.count; ++i) bytes += size_t(h.steps.data[i].parts.capacity) * sizeof(QOneHistPart);
+    for (LONG i = 0; i < h.steps.count; ++i)
+        bytes += size_t(h.steps.data[i].parts.capacity) * sizeof(QOneHistPart);
     return bytes;
 }
 
@@ -137,6 +141,7 @@ void BM_PreviewRecord(benchmark::State& state) {
     const benchmesh::TriangleMesh& mesh = Sphere(LONG(state.range(0)));
     size_t peak = 0, history = 0;
     LONG steps = 0;
+    double parts[5] = {0, 0, 0, 0, 0}; // per step, by kind
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Subject> subject(new Subject(mesh));
@@ -155,6 +160,13 @@ void BM_PreviewRecord(benchmark::State& state) {
             state.PauseTiming();
             steps = model.history.steps.count;
             history = HistoryBytes(model.history);
+            for (double& n : parts)
+                n = 0;
+            for (LONG i = 0; i < steps; ++i) {
+                const QOneHistory& step = model.history.steps.data[i];
+                for (LONG j = 0; j < step.parts.count; ++j)
+                    parts[step.parts.data[j].type] += 1.0 / steps;
+            }
             peak = host::test::PeakBytes() - before;
             state.ResumeTiming();
         }
@@ -166,6 +178,10 @@ void BM_PreviewRecord(benchmark::State& state) {
     state.counters["peak_MB"] = double(peak) / (1 << 20);
     state.counters["history_MB"] = double(history) / (1 << 20);
     state.counters["bytes_per_step"] = steps ? double(history) / steps : 0;
+    state.counters["part_bytes"] = double(sizeof(QOneHistPart));
+    const char* kinds[5] = {"poly_parts", "sel_parts", "vertex_parts", "uvw_parts", "normal_parts"};
+    for (LONG k = 0; k < 5; ++k)
+        state.counters[kinds[k]] = parts[k];
     SetTriangleCounters(state, mesh.triangles.size());
 }
 BENCHMARK(BM_PreviewRecord)->Arg(112)->Unit(benchmark::kMillisecond);

@@ -36,8 +36,8 @@ inline TriangleMesh NoisySphere(LONG n, uint32_t seed) {
     };
     std::vector<Wave> waves;
     for (LONG k = 1; k <= 5; ++k)
-        waves.push_back(Wave{Normalize(LVector(unit(rng), unit(rng), unit(rng))), 2.0 * k + 1, 3.0 * unit(rng),
-                             0.04 / k});
+        waves.push_back(Wave{Normalize(LVector(unit(rng), unit(rng), unit(rng))), 2.0 * k + 1,
+                             3.0 * unit(rng), 0.04 / k});
 
     std::unordered_map<int64_t, LONG> index;
     auto point = [&](LONG a, LONG b, LONG c) {
@@ -46,7 +46,8 @@ inline TriangleMesh NoisySphere(LONG n, uint32_t seed) {
         if (found != index.end()) return found->second;
         const LVector d = Normalize(LVector(a, b, c));
         double r = 1 + 0.002 * unit(rng);
-        for (const Wave& w : waves) r += w.amplitude * std::sin(w.frequency * Dot(d, w.axis) + w.phase);
+        for (const Wave& w : waves)
+            r += w.amplitude * std::sin(w.frequency * Dot(d, w.axis) + w.phase);
         const LONG i = LONG(mesh.points.size());
         mesh.points.push_back(Vector(d * r));
         index.emplace(key, i);
@@ -91,7 +92,8 @@ inline PolygonObject* MakeObject(const TriangleMesh& mesh) {
     PolygonObject* op = PolygonObject::Alloc(points, polys);
     if (!op) return nullptr;
     Vector* p = op->GetPointW();
-    for (LONG i = 0; i < points; ++i) p[i] = mesh.points[i];
+    for (LONG i = 0; i < points; ++i)
+        p[i] = mesh.points[i];
     CPolygon* f = op->GetPolygonW();
     UVWTag* uvw = static_cast<UVWTag*>(op->MakeTag(Tuvw));
     SelectionTag* north = static_cast<SelectionTag*>(op->MakeTag(Tpolygonselection));

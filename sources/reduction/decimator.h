@@ -33,17 +33,17 @@
 // A candidate pair. `first` survives the contraction, `second` is removed. The heap key is
 // -error - penalties, so the top of the heap holds the cheapest contraction.
 struct Edge : Heapable {
-    LONG first = 0;  // the lower index when the edge is created
+    LONG first = 0; // the lower index when the edge is created
     LONG second = 0;
     LVector target;  // position of the merged point, model units
-    LReal error = 0; // error at target without penalties (frame units, see above)
+    LReal error = 0; // error at target without penalties, in the frame (see above)
 };
 
 // A face around a candidate pair as it would be after the merge: scratch of the mesh penalties.
 struct VPoly {
     LONG face = 0;
     LONG corners[4] = {0, 0, 0, 0}; // a triangle has c equal to d
-    LVector positions[4];            // the merged point stands at the pair's target
+    LVector positions[4];           // the merged point stands at the pair's target
 
     // Rotates a would-be quad with two equal neighbouring corners into triangle form (equal corners
     // last), as QModel::RemapPoints does: a = b gives (c, d, a, a), b = c (d, a, b, b), d = a (b, c, a, a);
@@ -55,11 +55,15 @@ class QDecimator {
 public:
     // The error given to a pair whose error or penalty is not a finite number.
     static constexpr LReal kSinkingError = 1e30;
+    // Progress and the break test come after more than this many milliseconds; within the work of one
+    // point or one contraction the timer is read after every kPollEvery edges.
+    static constexpr LONG kPollAfterMs = 50;
+    static constexpr LONG kPollEvery = 16;
 
     // Settings, written by the reducer after construction and before Bind.
-    LONG placement = 3;           // 3 quadric optimum, 2 best on the segment, 1 ends or midpoint, 0 ends
-    LONG weighting = 1;           // see CollectQuadrics
-    Bool meshPenalties = TRUE;    // lower the heap keys by the penalties below
+    LONG placement = 3;        // 3 quadric optimum, 2 best on the segment, 1 ends or midpoint, 0 ends
+    LONG weighting = 1;        // see CollectQuadrics
+    Bool meshPenalties = TRUE; // lower the heap keys by the penalties below
     LReal boundaryWeight = 1000.0;
     LReal compactnessWeight = 0.0; // times (1 - the worst compactness of the faces after the merge)
     LReal inversionWeight = 0.0;   // times the number of faces whose normal would turn over
@@ -73,21 +77,24 @@ public:
     QDecimator& operator=(const QDecimator&) = delete;
 
     // Builds the quadrics, the border constraints and one edge per candidate pair for the model's
-    // current mesh, polling thread (null: no test) every 1000 polygons or points. FALSE for a null
-    // model, when an array cannot be sized (the array diagnostic is printed), and on a break in any of
-    // the three phases (choice: also in the last, so that a stop never contracts on half a set of
-    // candidates). An empty model (failed binding) binds to TRUE with nothing to contract.
+    // current mesh. Shows the spinner and polls thread (null: no test) at every 1000th polygon or point
+    // of each phase and, while a point's edges are built, whenever more than 50 ms have passed. FALSE
+    // for a null model, when an array or the edge block cannot be sized (the array diagnostic is
+    // printed), and on a break in any of the three phases (choice: also in the last, so that a stop
+    // never contracts on half a set of candidates); what was built stays until destruction. An empty
+    // model (failed binding) binds to TRUE with nothing to contract.
     Bool Bind(QModel* model, BaseThread* thread);
 
     // Contracts the cheapest pair until the next one's raw error is above maxError (or not a number), or
     // no pair is left: TRUE. The error recorded for each contraction is the penalised one.
     // Contracts until the model's working point count reaches target, or no pair is left: TRUE. Below
     // the target only contractions whose key is exactly 0 go on.
-    // Both: after every 50 ms the status bar shows the working point count (and, counting down from
-    // above the target, the percentage done) and thread (null: none) is polled; a break answers FALSE at
-    // once. FALSE also when the model reports a contraction it could not keep whole (a face list that
-    // could not grow, or a history step lost). Either way the contractions made stay in the model.
-    // choice: showStatus / showBar FALSE shows only the spinner.
+    // Both: whenever more than 50 ms have passed the status bar shows the working point count (and,
+    // counting down from above the target, the share done, 0 to 100) and thread (null: none) is polled,
+    // also within a contraction that places many edges again; a break answers FALSE at once. FALSE also when
+    // the model reports a contraction it could not keep whole (a face list that could not grow, or a history
+    // step lost). Either way the contractions made stay in the model. choice: showStatus / showBar FALSE
+    // shows only the spinner.
     Bool Decimate(LReal maxError, Bool showStatus, BaseThread* thread);
     Bool Decimate(LONG target, Bool showBar, BaseThread* thread);
 
@@ -127,20 +134,22 @@ public:
     // of edges the kept point already has are dropped.
     void UpdatePreContract(const PairContraction& pair);
     // One full contraction: merged quadric, relinking, the model's contraction, re-placement of every
-    // edge at the kept point. FALSE when the model could not keep the contraction whole.
+    // edge at the kept point. FALSE when the model could not keep the contraction whole, or when a break
+    // came while the edges were placed again (the model is whole then; the keys left are stale).
     Bool ApplyContraction(const PairContraction& pair);
 
-    // Read-only views for tests and the loop.
-    QModel* Model() const { return model; }
+    // Read-only views for tests.
     const Quadric& QuadricOf(LONG p) const { return quadrics[p]; }
     const ExtStack<Edge*>& EdgesOf(LONG p) const { return edges[p]; }
     LONG QueuedEdges() const { return heap.Size(); }
-    // Model units times this factor are frame units.
-    LReal FrameScale() const { return frameScale; }
 
 private:
     // Progress and the break test of the set-up phases: at every multiple of 1000. FALSE on a break.
     Bool PhaseTick(LONG index);
+    // The break test once more than 50 ms have passed since the last poll: also within one element of
+    // a set-up phase or one contraction, whose work grows with the valence, so that a stop is prompt
+    // on any mesh. TRUE on a break.
+    Bool BreakDue();
     // What the status bar shows during a run (decimator_loop.cpp).
     struct Progress;
     // The decimation loop; keepGoing(edge, n) tells whether the extracted edge may be contracted.
@@ -162,12 +171,21 @@ private:
     Stack<ExtStack<Edge*>> edges; // per point, the edges that touch it
     Heap heap;
     BaseThread* thread = nullptr;
-    ExtStack<LONG> neighbors;     // relinking scratch
-    Stack<VPoly> vpolys;          // penalty scratch
-    Stack<Edge> edgeBlock;        // every edge; reserved once, never grown, so pointers stay valid
-    LONG candidatePairs = 0;      // edges CollectEdges will create, counted by ConstrainBoundaries
+    ExtStack<LONG> neighbors; // relinking scratch
+    Stack<VPoly> vpolys;      // penalty scratch
+    Stack<Edge> edgeBlock;    // every edge; reserved once, never grown, so pointers stay valid
+    LONG candidatePairs = 0;  // edges CollectEdges will create, counted by ConstrainBoundaries
     LReal frameScale = 1.0;
-    PairContraction pair;         // refilled for every contraction
-    ExtStack<LONG> star;          // walk scratch of the set-up phases
-    ExtStack<LONG> sideFaces;
+    LONG lastPoll = 0;    // timer at the last break test (or the start of the phase)
+    PairContraction pair; // refilled for every contraction
+    // A corner of a face around the point whose sides are being constrained.
+    struct CornerOfFace {
+        LONG corner;
+        LONG order; // the face's place in the point's face list
+        LONG face;
+        Bool side; // the corner is next to the point along the face's sides
+    };
+    Stack<CornerOfFace> around; // scratch of ConstrainBoundaries
+    ExtStack<LONG> sideFaces;   // the faces that hold a side
+    ExtStack<LONG> star;        // scratch of CollectEdges
 };

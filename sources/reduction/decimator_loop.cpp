@@ -6,13 +6,6 @@
 #include "sources/reduction/decimator.h"
 #include <cassert>
 
-namespace {
-// Progress and the break test run only after this many milliseconds, so a contraction costs one timer
-// read on top of its own work.
-const LONG kPollAfterMs = 50;
-
-} // namespace
-
 // How the status bar reports a run.
 struct QDecimator::Progress {
     Bool text = FALSE; // the working point count; otherwise the spinner alone
@@ -61,17 +54,19 @@ Bool QDecimator::Decimate(LONG target, Bool showBar, BaseThread* t) {
 
 template <class Rule> Bool QDecimator::Run(Rule keepGoing, const Progress& progress) {
     Bool answer = TRUE;
-    LONG since = GeGetTimer();
+    // Progress and the break test only after 50 ms, so a contraction costs one timer read on top of
+    // its own work.
+    lastPoll = GeGetTimer();
     for (;;) {
         const LONG n = model->activePoints;
         const LONG now = GeGetTimer();
-        if (now - since > kPollAfterMs) {
+        if (now - lastPoll > kPollAfterMs) {
             progress.Show(n);
+            lastPoll = now;
             if (thread && thread->TestBreak()) {
                 answer = FALSE;
                 break;
             }
-            since = now;
         }
         Edge* e = static_cast<Edge*>(heap.extract());
         if (!e) break;
@@ -107,7 +102,10 @@ Bool QDecimator::ApplyContraction(const PairContraction& contraction) {
     model->ApplyContraction(contraction);
     const Bool kept = model->UpdatePostContract(contraction);
     ExtStack<Edge*>& around = edges[k];
-    for (LONG i = 0; i < around.count; ++i) Requeue(around.data[i]);
+    for (LONG i = 0; i < around.count; ++i) {
+        Requeue(around.data[i]);
+        if (i % kPollEvery == kPollEvery - 1 && BreakDue()) return FALSE;
+    }
     return kept;
 }
 
@@ -116,7 +114,8 @@ void QDecimator::UpdatePreContract(const PairContraction& contraction) {
     const LONG k = contraction.first, r = contraction.second;
     ExtStack<Edge*>& kept = edges[k];
     neighbors.Reset();
-    for (LONG i = 0; i < kept.count; ++i) neighbors.Add(OtherEnd(kept.data[i], k));
+    for (LONG i = 0; i < kept.count; ++i)
+        neighbors.Add(OtherEnd(kept.data[i], k));
 
     ExtStack<Edge*>& removed = edges[r];
     for (LONG i = 0; i < removed.count; ++i) {

@@ -63,29 +63,32 @@ void QDecimator::ComputeTargetPlacement(Edge* e) {
     Quadric decisive;
     const Bool conditioned = Conditioned(q, decisive);
 
-    LVector target;
+    // Errors are evaluated in the frame; an end or the midpoint is taken from the model's own positions,
+    // so that a target on a point is exactly that point.
+    LVector framed;
     LReal error = 0;
-    if (placement == 3 && conditioned && decisive.optimize(target) && Finite(target)) {
-        error = Evaluate(q, target);
+    if (placement == 3 && conditioned && decisive.optimize(framed) && Finite(framed)) {
+        error = Evaluate(q, framed);
+        e->target = framed / frameScale;
     } else {
         const LVector p = FramePoint(e->first), r = FramePoint(e->second);
-        target = LVector();
-        if (placement > 1 && conditioned && decisive.optimize(target, p, r)) {
-            error = Evaluate(q, target);
+        framed = LVector();
+        if (placement > 1 && conditioned && decisive.optimize(framed, p, r)) {
+            error = Evaluate(q, framed);
+            e->target = framed / frameScale;
         } else {
             const LReal atP = Evaluate(q, p), atR = Evaluate(q, r);
             if (atP >= atR) { // a tie takes the removed point's position
-                target = r;
+                e->target = model->points[e->second];
                 error = atR;
             } else {
-                target = p;
+                e->target = model->points[e->first];
                 error = atP;
             }
             if (placement > 0) {
-                const LVector middle = (p + r) / 2.0;
-                const LReal atMiddle = Evaluate(q, middle);
+                const LReal atMiddle = Evaluate(q, (p + r) / 2.0);
                 if (error >= atMiddle) { // a tie takes the midpoint
-                    target = middle;
+                    e->target = (model->points[e->first] + model->points[e->second]) / 2.0;
                     error = atMiddle;
                 }
             }
@@ -96,12 +99,12 @@ void QDecimator::ComputeTargetPlacement(Edge* e) {
         if (std::isfinite(perArea)) error = perArea;
     }
     if (!std::isfinite(error)) error = kSinkingError;
-    e->target = target / frameScale;
     e->error = error;
     e->heapKey = -error;
 }
 
-void QDecimator::AddVPoly(LONG face, const CPolygon& corners, LONG merged, const LVector& target, Bool clean) {
+void QDecimator::AddVPoly(LONG face, const CPolygon& corners, LONG merged, const LVector& target,
+                          Bool clean) {
     VPoly v;
     v.face = face;
     v.corners[0] = corners.a;
@@ -155,10 +158,10 @@ void QDecimator::ApplyMeshPenalties(Edge* e) {
         LReal worst = 1.0;
         for (LONG i = 0; i < n; ++i) {
             const VPoly& v = vpolys.data[i];
-            const LReal c = IsTriangle(v.corners)
-                                ? TriangleCompactness(v.positions[0], v.positions[1], v.positions[2])
-                                : ViereckCompactness(v.positions[0], v.positions[1], v.positions[2],
-                                                     v.positions[3]);
+            const LReal c =
+                IsTriangle(v.corners)
+                    ? TriangleCompactness(v.positions[0], v.positions[1], v.positions[2])
+                    : ViereckCompactness(v.positions[0], v.positions[1], v.positions[2], v.positions[3]);
             if (c < worst) worst = c;
         }
         penalty += (1 - worst) * compactnessWeight;
@@ -173,8 +176,8 @@ LReal QDecimator::CheckLocalInversion() const {
     for (LONG i = 0; i < vpolys.count; ++i) {
         const VPoly& v = vpolys.data[i];
         const LVector* at = v.positions;
-        const LVector would = IsTriangle(v.corners) ? Cross(at[1] - at[0], at[2] - at[0])
-                                                    : Cross(at[1] - at[3], at[2] - at[0]);
+        const LVector would =
+            IsTriangle(v.corners) ? Cross(at[1] - at[0], at[2] - at[0]) : Cross(at[1] - at[3], at[2] - at[0]);
         if (!(Dot(UnitOrZero(would), model->PolyNormal(v.face, TRUE)) >= 0)) ++turned;
     }
     return turned * inversionWeight;

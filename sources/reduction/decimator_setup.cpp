@@ -1,7 +1,9 @@
 // QDecimator set-up: the frame, the per-point quadrics, the border constraints and the candidate edges.
 #include "ge_status.h"
+#include "ge_timer.h"
 #include "sources/reduction/decimator.h"
 #include "sources/reduction/polygon_corners.h"
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -50,6 +52,7 @@ Bool QDecimator::Bind(QModel* m, BaseThread* t) {
     quadrics.SetCount(n);
     if (quadrics.count != n) return FALSE;
     frameScale = FrameScaleOf(model->points);
+    lastPoll = GeGetTimer();
 
     if (!CollectQuadrics()) return FALSE;
     if (!ConstrainBoundaries()) return FALSE;
@@ -62,8 +65,16 @@ Bool QDecimator::PhaseTick(LONG index) {
     return !(thread && thread->TestBreak());
 }
 
+Bool QDecimator::BreakDue() {
+    const LONG now = GeGetTimer();
+    if (now - lastPoll <= kPollAfterMs) return FALSE;
+    lastPoll = now;
+    return thread && thread->TestBreak();
+}
+
 Bool QDecimator::CollectQuadrics() {
-    for (LONG p = 0; p < quadrics.count; ++p) quadrics.data[p] = Quadric();
+    for (LONG p = 0; p < quadrics.count; ++p)
+        quadrics.data[p] = Quadric();
     const LReal s = frameScale, s2 = s * s;
     for (LONG f = 0; f < model->polyCount; ++f) {
         if (!PhaseTick(f)) return FALSE;
@@ -88,8 +99,8 @@ Bool QDecimator::CollectQuadrics() {
             const LONG here = corner[i];
             if (weighting == 2) {
                 Quadric byAngle = q;
-                byAngle *= model->CornerAngle(corner[(i + corners - 1) % corners], here,
-                                              corner[(i + 1) % corners]);
+                byAngle *=
+                    model->CornerAngle(corner[(i + corners - 1) % corners], here, corner[(i + 1) % corners]);
                 quadrics[here] += byAngle;
             } else {
                 quadrics[here] += q;
@@ -103,19 +114,43 @@ Bool QDecimator::ConstrainBoundaries() {
     candidatePairs = 0;
     for (LONG p = 0; p < model->pointCount; ++p) {
         if (!PhaseTick(p)) return FALSE;
-        star.Reset();
-        model->CollectPointStar(p, star);
-        // The star is the set of p's future edges; sizing the list now spares its growth later.
+        // Every other corner of every face around p, grouped by corner: a group lists the faces that
+        // hold both points, in the order of p's face list, and tells whether the two share a side. One
+        // walk of p's faces instead of one per side keeps a point of high valence linear.
+        around.Reset();
+        const ExtStack<LONG>& faces = model->pointFaces[p];
+        for (LONG i = 0; i < faces.count; ++i) {
+            LONG corner[4];
+            const LONG n = PolyCorners(model->polys[faces.data[i]], corner);
+            LONG at = 0;
+            while (at < n && corner[at] != p)
+                ++at;
+            for (LONG j = 0; j < n; ++j)
+                if (corner[j] != p)
+                    around.Add(CornerOfFace{corner[j], i, faces.data[i],
+                                            j == (at + 1) % n || j == (at + n - 1) % n});
+        }
+        std::sort(around.data, around.data + around.count, [](const CornerOfFace& a, const CornerOfFace& b) {
+            return a.corner != b.corner ? a.corner < b.corner : a.order < b.order;
+        });
+
         LONG own = 0;
-        for (LONG i = 0; i < star.count; ++i) {
-            const LONG q = star.data[i];
+        for (LONG g = 0; g < around.count;) {
+            const LONG q = around.data[g].corner;
+            Bool side = FALSE;
+            sideFaces.Reset();
+            for (; g < around.count && around.data[g].corner == q; ++g) {
+                side = side || around.data[g].side;
+                if (sideFaces.count == 0 || sideFaces.data[sideFaces.count - 1] != around.data[g].face)
+                    sideFaces.Add(around.data[g].face);
+            }
+            if (!side) continue; // a quad's opposite corner
+            // The sides are p's future edges; sizing its list now spares its growth later.
             if (model->IsEdgePossible(p, q)) {
                 ++own;
                 if (q > p) ++candidatePairs;
             }
             if (q < p) continue; // each side once, from its lower end
-            sideFaces.Reset();
-            model->CollectEdgeNeighbors(p, q, sideFaces);
             if (sideFaces.count == 1 ||
                 (sideFaces.count == 2 && model->IsTextureBorder(sideFaces.data[0], sideFaces.data[1])))
                 DiscontinuityConstraint(p, q, sideFaces);
@@ -153,6 +188,7 @@ Bool QDecimator::CollectEdges() {
         for (LONG i = 0; i < star.count; ++i) {
             const LONG q = star.data[i];
             if (q > p && model->IsEdgePossible(p, q)) CreateEdge(p, q);
+            if (i % kPollEvery == kPollEvery - 1 && BreakDue()) return FALSE;
         }
     }
     return TRUE;

@@ -63,15 +63,18 @@ inline ::testing::AssertionResult EdgesAreLinked(const Decimation& d) {
             const Edge* e = list.data[i];
             if (!e) return ::testing::AssertionFailure() << "null edge at " << p;
             if (e->first != p && e->second != p)
-                return ::testing::AssertionFailure() << "edge " << e->first << "-" << e->second << " listed at " << p;
+                return ::testing::AssertionFailure()
+                       << "edge " << e->first << "-" << e->second << " listed at " << p;
             const LONG other = e->first == p ? e->second : e->first;
             LONG at;
             if (!d.dec.EdgesOf(other).Find(const_cast<Edge*>(e), at))
-                return ::testing::AssertionFailure() << "edge " << p << "-" << other << " missing at " << other;
+                return ::testing::AssertionFailure()
+                       << "edge " << p << "-" << other << " missing at " << other;
             if (e->first == p && e->heapPos != Heapable::kNotInHeap) ++queued;
         }
     }
     if (queued != d.dec.QueuedEdges())
-        return ::testing::AssertionFailure() << queued << " listed edges queued, heap holds " << d.dec.QueuedEdges();
+        return ::testing::AssertionFailure()
+               << queued << " listed edges queued, heap holds " << d.dec.QueuedEdges();
     return ::testing::AssertionSuccess();
 }

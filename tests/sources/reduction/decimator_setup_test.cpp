@@ -19,8 +19,15 @@ const LReal kFrame = 256;
 
 std::vector<std::pair<LONG, LONG>> Pairs(const Decimation& d) {
     std::vector<std::pair<LONG, LONG>> pairs;
-    for (const Edge* e : d.Edges()) pairs.emplace_back(e->first, e->second);
+    for (const Edge* e : d.Edges())
+        pairs.emplace_back(e->first, e->second);
     return pairs;
+}
+
+void UseReducerPenaltyWeights(QDecimator& d) {
+    d.compactnessWeight = 100;
+    d.inversionWeight = 100;
+    d.degreeWeight = 10;
 }
 
 // The rectangle [0, 1] x [0, 0.125] as one quad in MakeGrid numbering: a = 0, b = 1, c = 3, d = 2.
@@ -148,8 +155,9 @@ TEST_F(DecimatorSetupTest, PointOutsideTheWorkingRegionHasAQuadricButNoEdge) {
 TEST_F(DecimatorSetupTest, EmptyPolygonAddsNothing) {
     Decimation plain(fixtures::MakeGrid(1, 1));
     ASSERT_TRUE(plain.Bind());
-    Decimation withEmpty(fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0)},
-                                            {CPolygon(0, 1, 3, 2), CPolygon(0, 0, 0, 0)}));
+    Decimation withEmpty(
+        fixtures::MakeMesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0)},
+                           {CPolygon(0, 1, 3, 2), CPolygon(0, 0, 0, 0)}));
     ASSERT_TRUE(withEmpty.Bind());
     for (LONG p = 0; p < 4; ++p) {
         const Quadric &a = plain.dec.QuadricOf(p), &b = withEmpty.dec.QuadricOf(p);
@@ -219,8 +227,9 @@ TEST_F(DecimatorSetupTest, KeysStayFiniteOnDegenerateGeometry) {
     const Case cases[] = {{"all points equal", Vector(0, 0, 0)}, {"a point at NaN", Vector(nan, 0, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Decimation d(fixtures::MakeMesh({Vector(0, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0), c.fourth},
-                                        {CPolygon(0, 1, 2), CPolygon(0, 3, 1), CPolygon(1, 3, 2), CPolygon(2, 3, 0)}));
+        Decimation d(
+            fixtures::MakeMesh({Vector(0, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0), c.fourth},
+                               {CPolygon(0, 1, 2), CPolygon(0, 3, 1), CPolygon(1, 3, 2), CPolygon(2, 3, 0)}));
         d.dec.weighting = 4;
         d.dec.compactnessWeight = d.dec.inversionWeight = d.dec.degreeWeight = 1;
         ASSERT_TRUE(d.Bind());
@@ -262,4 +271,18 @@ TEST_F(DecimatorSetupTest, AllocationFailuresLeaveConsistentEdges) {
             EXPECT_TRUE(d.Consistent());
         }
     }
+}
+
+// The centre of a fan has an edge to every rim point, each placed with penalties over the whole fan:
+// with a clock that moves 51 ms per read the break test also comes within that one point's edges.
+TEST_F(DecimatorSetupTest, BreakTestComesWithinAPointOfHighValence) {
+    Decimation d(redfix::MakeTriangleFan(200));
+    UseReducerPenaltyWeights(d.dec);
+    BaseThread* breaker = host::test::StandaloneBreaker();
+    // One tick per phase (point and polygon 0), then the centre's edges.
+    host::test::BreakFromCall(breaker, 4);
+    host::test::UseSteppingClock(0, 51);
+    EXPECT_FALSE(d.Bind(breaker));
+    EXPECT_EQ(host::test::BreakTestCount(breaker), 4);
+    EXPECT_EQ(d.dec.QueuedEdges(), QDecimator::kPollEvery);
 }

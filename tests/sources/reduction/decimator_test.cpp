@@ -2,6 +2,7 @@
 // known shapes, borders and selection seams, counts, history replay, stops, scale and the status bar.
 #include "fixtures/decimation_meshes.h"
 #include "fixtures/scene_fixtures.h"
+#include "memory.h"
 #include "runtime.h"
 #include "sources/reduction/decimation_case.h"
 #include "support/host_test.h"
@@ -29,15 +30,16 @@ Vector HostPoint(const Decimation& d, LONG p) {
 } // namespace
 
 // The unit square (one quad, every side an open border), measured in the frame where it is 256 wide:
-// the edge 0-1 sums the planes y = 0 (four times 1000, two per end), x = 0 and x = 256 (1000 each) and
-// the face twice. Its optimum is the side's midpoint with error 1000 * 128² * 2, times the squared side
+// the edge 0-1 sums the border planes y = 0 (once from each end), x = 0 and x = 256, each weighing
+// 1000, and the face twice. Its optimum is the side's midpoint with error 1000 * 128² * 2, times the squared side
 // length 256² under weighting 1 and 4; the face plane holds the target, so the face weights do not
 // show. Weighting 4 divides by the summed area 2 * (256² + 2). With the reducer's penalties the quad
 // would become the triangle of the two far corners and the target: degree 10 * 1, compactness
 // 100 * (1 - 4 sqrt(3) * 0.5 / 3.5), no face turned. All four sides are alike.
 TEST_F(DecimatorTest, UnitSquareEdgeErrorsFollowTheFormulas) {
     const LReal side2 = 256.0 * 256.0;
-    const LReal plain = 1000 * 128.0 * 128.0 * 2, byLength = plain * side2, byArea = byLength / (2 * (side2 + 2));
+    const LReal plain = 1000 * 128.0 * 128.0 * 2, byLength = plain * side2,
+                byArea = byLength / (2 * (side2 + 2));
     const LReal penalty = 10 * 1 + 100 * (1 - 4 * std::sqrt(3.0) * 0.5 / 3.5);
     struct Case {
         LONG weighting;
@@ -46,7 +48,8 @@ TEST_F(DecimatorTest, UnitSquareEdgeErrorsFollowTheFormulas) {
     const Case cases[] = {{1, byLength}, {2, plain}, {3, plain}, {4, byArea}, {5, plain}};
     for (const Case& c : cases) {
         for (Bool penalties : {FALSE, TRUE}) {
-            SCOPED_TRACE(testing::Message() << "weighting " << c.weighting << (penalties ? " with penalties" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "weighting " << c.weighting << (penalties ? " with penalties" : ""));
             Decimation d(fixtures::MakeGrid(1, 1));
             d.dec.weighting = c.weighting;
             if (penalties) UseReducerPenalties(d.dec);
@@ -87,22 +90,26 @@ TEST_F(DecimatorTest, StopRuleUsesTheRawErrorHistoryThePenalisedOne) {
 }
 
 // Two inner points of a flat grid: no optimum and no segment optimum, both ends and the midpoint cost 0.
+// The target is the model's own position (or midpoint) also when the frame's scale is no power of two.
 TEST_F(DecimatorTest, TiesPlaceOnTheRemovedPointOrTheMidpoint) {
     struct Case {
         LONG placement;
         Vector target;
     };
-    const Case cases[] = {{0, Vector(2, 1, 0)}, {1, Vector(1.5f, 1, 0)}, {2, Vector(1.5f, 1, 0)}, {3, Vector(1.5f, 1, 0)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "placement " << c.placement);
-        Decimation d(fixtures::MakeGrid(4, 2));
-        d.dec.placement = c.placement;
-        ASSERT_TRUE(d.Bind());
-        const Edge* e = d.EdgeOf(fixtures::GridPoint(4, 1, 1), fixtures::GridPoint(4, 2, 1));
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->first, fixtures::GridPoint(4, 1, 1));
-        EXPECT_EQ(Vector(e->target), c.target);
-        EXPECT_EQ(e->error, 0);
+    const Case cases[] = {
+        {0, Vector(2, 1, 0)}, {1, Vector(1.5f, 1, 0)}, {2, Vector(1.5f, 1, 0)}, {3, Vector(1.5f, 1, 0)}};
+    for (LONG width : {4, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "grid " << width << " x 2, placement " << c.placement);
+            Decimation d(fixtures::MakeGrid(width, 2));
+            d.dec.placement = c.placement;
+            ASSERT_TRUE(d.Bind());
+            const Edge* e = d.EdgeOf(fixtures::GridPoint(width, 1, 1), fixtures::GridPoint(width, 2, 1));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->first, fixtures::GridPoint(width, 1, 1));
+            EXPECT_EQ(e->target, LVector(c.target));
+            EXPECT_EQ(e->error, 0);
+        }
     }
 }
 
@@ -172,7 +179,8 @@ TEST_F(DecimatorTest, SubdividedCubeReducesToItsCornersAtErrorZero) {
         ASSERT_TRUE(d.Bind());
         EXPECT_TRUE(d.dec.Decimate(0.0, TRUE, nullptr));
         EXPECT_EQ(d.model.activePoints, 8);
-        for (LONG p : d.Working()) EXPECT_TRUE(decfix::IsCubeCorner(HostPoint(d, p))) << HostPoint(d, p);
+        for (LONG p : d.Working())
+            EXPECT_TRUE(decfix::IsCubeCorner(HostPoint(d, p))) << HostPoint(d, p);
         EXPECT_TRUE(d.Consistent());
     }
 }
@@ -217,7 +225,8 @@ TEST_F(DecimatorTest, OpenBordersStayInPlace) {
         LONG corners = 0;
         for (const Vector& corner : {Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0)}) {
             Real nearest = 1;
-            for (LONG p : d.Working()) nearest = std::fmin(nearest, Len(HostPoint(d, p) - corner));
+            for (LONG p : d.Working())
+                nearest = std::fmin(nearest, Len(HostPoint(d, p) - corner));
             if (nearest < 5e-3f) ++corners;
         }
         if (weight > 0) {
@@ -239,14 +248,16 @@ TEST_F(DecimatorTest, SelectionSeamHolds) {
         PolygonObject* op = decfix::MakeBumpyPatch(12, 0.1f, 11, 6);
         std::vector<LONG> left;
         for (LONG j = 0; j < 12; ++j)
-            for (LONG i = 0; i < 6; ++i) left.push_back(j * 12 + i);
+            for (LONG i = 0; i < 6; ++i)
+                left.push_back(j * 12 + i);
         if (tagged) fixtures::AddSelectionTag(op, Tpolygonselection, "left", left);
         Decimation d(op);
         UseReducerPenalties(d.dec);
         ASSERT_TRUE(d.Bind());
         ASSERT_TRUE(d.dec.Decimate(LONG(30), TRUE, nullptr));
         std::vector<bool> inLeft(144, false);
-        for (LONG f : left) inLeft[size_t(f)] = true;
+        for (LONG f : left)
+            inLeft[size_t(f)] = true;
         Real crossing = 0;
         for (const decfix::Face& f : decfix::LiveFaces(d.mesh.obj)) {
             for (LONG corner : {f.corners.a, f.corners.b, f.corners.c, f.corners.d}) {
@@ -285,7 +296,8 @@ TEST_F(DecimatorTest, TargetAboveTheCountContractsOnlyFreePairs) {
     EXPECT_TRUE(flat.dec.Decimate(LONG(100), TRUE, nullptr));
     EXPECT_GT(flat.model.history.steps.count, 0);
     EXPECT_LT(flat.model.activePoints, 25);
-    for (LONG i = 0; i < flat.model.history.steps.count; ++i) EXPECT_EQ(flat.model.history.steps[i].error, 0);
+    for (LONG i = 0; i < flat.model.history.steps.count; ++i)
+        EXPECT_EQ(flat.model.history.steps[i].error, 0);
     EXPECT_TRUE(flat.Consistent());
 
     Decimation round(decfix::MakeNoisySphere(4, 5));
@@ -323,7 +335,8 @@ TEST_F(DecimatorTest, DirectReductionAndReplayedHistoryGiveTheSamePolygons) {
 TEST_F(DecimatorTest, ScaleDoesNotChangeTheResult) {
     for (LONG weighting : {1, 2, 4, 5}) {
         for (Bool penalties : {FALSE, TRUE}) {
-            SCOPED_TRACE(testing::Message() << "weighting " << weighting << (penalties ? " with penalties" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "weighting " << weighting << (penalties ? " with penalties" : ""));
             std::vector<std::vector<decfix::Face>> byCount, byError;
             for (Real scale : {0.001f, 1.0f, 1000.0f}) {
                 PolygonObject* op = decfix::MakeNoisySphere(6, 21);
@@ -346,7 +359,8 @@ TEST_F(DecimatorTest, ScaleDoesNotChangeTheResult) {
 TEST_F(DecimatorTest, StopThroughTheBreakTestAnswersFalseAndLeavesAValidModel) {
     for (LONG k : {1, 2, 25}) {
         for (Bool byError : {FALSE, TRUE}) {
-            SCOPED_TRACE(testing::Message() << "break at poll " << k << (byError ? " by error" : " by count"));
+            SCOPED_TRACE(testing::Message()
+                         << "break at poll " << k << (byError ? " by error" : " by count"));
             host::test::Reset();
             Decimation d(decfix::MakeNoisySphere(6, 13));
             UseReducerPenalties(d.dec);
@@ -354,7 +368,8 @@ TEST_F(DecimatorTest, StopThroughTheBreakTestAnswersFalseAndLeavesAValidModel) {
             ASSERT_TRUE(d.Bind(breaker, TRUE));
             host::test::UseSteppingClock(0, 51);
             host::test::BreakFromCall(breaker, k);
-            const Bool answer = byError ? d.dec.Decimate(1e9, TRUE, breaker) : d.dec.Decimate(LONG(1), TRUE, breaker);
+            const Bool answer =
+                byError ? d.dec.Decimate(1e9, TRUE, breaker) : d.dec.Decimate(LONG(1), TRUE, breaker);
             EXPECT_FALSE(answer);
             EXPECT_EQ(d.model.activePoints, 146 - (k - 1));
             EXPECT_EQ(d.model.history.steps.count, k - 1);
@@ -362,6 +377,30 @@ TEST_F(DecimatorTest, StopThroughTheBreakTestAnswersFalseAndLeavesAValidModel) {
             EXPECT_TRUE(EdgesAreLinked(d));
             EXPECT_EQ(host::test::LogTexts("status").back(), "Clear");
         }
+    }
+}
+
+// The first contraction of a flat fan keeps the centre (error 0 at a rim point) and places its 199
+// edges again. With a clock that moves 51 ms per read the break test comes after every 16 of them as
+// well as once per pass of the loop; a break there answers FALSE after that one contraction, with the
+// model whole.
+TEST_F(DecimatorTest, BreakTestComesWithinAContractionOfHighValence) {
+    for (Bool stop : {FALSE, TRUE}) {
+        SCOPED_TRACE(stop ? "break within the contraction" : "no break");
+        host::test::Reset();
+        Decimation d(redfix::MakeTriangleFan(200));
+        BaseThread* breaker = host::test::StandaloneBreaker();
+        ASSERT_TRUE(d.Bind(breaker));
+        const LLONG before = host::test::BreakTestCount(breaker);
+        if (stop) host::test::BreakFromCall(breaker, 2); // the loop's first poll passes
+        host::test::UseSteppingClock(0, 51);
+        EXPECT_EQ(d.dec.Decimate(LONG(200), TRUE, breaker), !stop);
+        EXPECT_EQ(d.model.activePoints, 200);
+        EXPECT_EQ(d.model.pointSel.levels[0], 1);
+        // Loop, 199 / 16 = 12 times while placing, loop again (it stops at the target).
+        EXPECT_EQ(host::test::BreakTestCount(breaker) - before, stop ? 2 : 1 + 12 + 1);
+        EXPECT_TRUE(d.Consistent());
+        EXPECT_TRUE(EdgesAreLinked(d));
     }
 }
 
@@ -383,8 +422,8 @@ TEST_F(DecimatorTest, StatusBarShowsCountAndShareAfterFiftyMilliseconds) {
     };
     using Texts = std::vector<std::string>;
     EXPECT_EQ(statusOf(FALSE, TRUE, 4, 0), Texts{"Clear"});
-    EXPECT_EQ(statusOf(FALSE, TRUE, 8, 51), (Texts{"SetText 10", "SetBar 0", "SetText 9", "SetBar 50", "SetText 8",
-                                                   "SetBar 100", "Clear"}));
+    EXPECT_EQ(statusOf(FALSE, TRUE, 8, 51), (Texts{"SetText 10", "SetBar 0", "SetText 9", "SetBar 50",
+                                                   "SetText 8", "SetBar 100", "Clear"}));
     EXPECT_EQ(statusOf(FALSE, FALSE, 8, 51), (Texts{"SetSpin", "SetSpin", "SetSpin", "Clear"}));
     // From below the target there is no share to show.
     const Texts below = statusOf(FALSE, TRUE, 20, 51);
@@ -396,4 +435,33 @@ TEST_F(DecimatorTest, StatusBarShowsCountAndShareAfterFiftyMilliseconds) {
     EXPECT_EQ(byError[0], "SetText 10");
     EXPECT_EQ(byError[1], "SetSpin");
     EXPECT_EQ(byError.back(), "Clear");
+}
+
+// Every single allocation failure while decimating (an edge list of the kept point that cannot grow, a
+// face list, a history step): the loop answers, no edge is left listed at one end only, and a run that
+// answers TRUE leaves a valid model. The fixture checks that nothing leaks.
+TEST_F(DecimatorTest, AllocationFailuresWhileDecimatingKeepTheEdgesLinked) {
+    auto decimateCount = [] {
+        Decimation d(decfix::MakeNoisySphere(3, 17));
+        UseReducerPenalties(d.dec);
+        d.Bind(nullptr, TRUE);
+        const LONG before = host::test::AllocationCount();
+        d.dec.Decimate(LONG(1), TRUE, nullptr);
+        return host::test::AllocationCount() - before;
+    };
+    const LONG total = decimateCount();
+    ASSERT_GT(total, 20);
+    for (LONG k = 1; k <= total; ++k) {
+        SCOPED_TRACE(testing::Message() << "allocation " << k);
+        Decimation d(decfix::MakeNoisySphere(3, 17));
+        UseReducerPenalties(d.dec);
+        ASSERT_TRUE(d.Bind(nullptr, TRUE));
+        host::test::FailNthAllocation(k);
+        const Bool done = d.dec.Decimate(LONG(1), TRUE, nullptr);
+        host::test::ResetAllocationFaults();
+        EXPECT_TRUE(EdgesAreLinked(d));
+        if (done) {
+            EXPECT_TRUE(d.Consistent());
+        }
+    }
 }
