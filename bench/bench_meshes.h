@@ -26,9 +26,11 @@ inline void ComputePointNormals(Mesh& m) {
     for (const std::array<LONG, 3>& t : m.triangles) {
         const LVector &a = m.points[t[0]], &b = m.points[t[1]], &c = m.points[t[2]];
         LVector n = Normalize(Cross(b - a, c - a));
-        for (LONG k : t) m.normals[k] += n;
+        for (LONG k : t)
+            m.normals[k] += n;
     }
-    for (LVector& n : m.normals) n = Normalize(n);
+    for (LVector& n : m.normals)
+        n = Normalize(n);
 }
 
 // An octahedron whose edges are cut into n segments, blown up onto a sphere of the given radius:
@@ -45,7 +47,8 @@ inline Mesh NoisySphere(LONG n, double radius, double noise, uint32_t seed) {
     };
     std::vector<Wave> waves;
     for (LONG k = 1; k <= 6; ++k)
-        waves.push_back(Wave{Normalize(LVector(unit(rng), unit(rng), unit(rng))), 3.0 * k, phase(rng), noise / k});
+        waves.push_back(
+            Wave{Normalize(LVector(unit(rng), unit(rng), unit(rng))), 3.0 * k, phase(rng), noise / k});
 
     // Points are keyed by their integer lattice position on the octahedron |a| + |b| + |c| = n.
     std::map<std::tuple<LONG, LONG, LONG>, LONG> index;
@@ -55,11 +58,13 @@ inline Mesh NoisySphere(LONG n, double radius, double noise, uint32_t seed) {
         if (found != index.end()) return found->second;
         LVector d = Normalize(LVector(a, b, c));
         double r = 1;
-        for (const Wave& w : waves) r += w.amplitude * std::sin(w.frequency * Dot(d, w.axis) + w.phase);
+        for (const Wave& w : waves)
+            r += w.amplitude * std::sin(w.frequency * Dot(d, w.axis) + w.phase);
         if (noise > 0) r += 0.1 * noise * unit(rng);
         LONG i = LONG(m.points.size());
         m.points.push_back(d * (radius * r));
-        m.uvs.push_back(LVector(std::atan2(d.y, d.x) / 6.283185307179586 + 0.5, std::acos(d.z) / 3.141592653589793, 0));
+        m.uvs.push_back(
+            LVector(std::atan2(d.y, d.x) / 6.283185307179586 + 0.5, std::acos(d.z) / 3.141592653589793, 0));
         index[key] = i;
         return i;
     };

@@ -41,7 +41,8 @@ void ToBakingTriangles(const bench::Mesh& m, Stack<NMTriangle>& out) {
 NMBoundingBox BoxOf(const Stack<NMTriangle>& tris) {
     NMBoundingBox box;
     for (LONG i = 0; i < tris.count; ++i)
-        for (const NMCorner& c : tris.data[i].corner) box.Add(c.pos);
+        for (const NMCorner& c : tris.data[i].corner)
+            box.Add(c.pos);
     box.CalcHalfCenter();
     return box;
 }
@@ -148,7 +149,8 @@ void BM_BruteForceSubset(benchmark::State& state) {
             LVector n, p;
             double d;
             Bool treeFound = s.tree.FindBestIntersection(ray.origin, ray.direction, nullptr, n, p, &d);
-            if (treeFound != found || (found && (d != best.x || n != bestNormal || p != bestPosition))) ++mismatches;
+            if (treeFound != found || (found && (d != best.x || n != bestNormal || p != bestPosition)))
+                ++mismatches;
         }
     }
     state.SetItemsProcessed(state.iterations() * kBruteForceRays);
@@ -166,10 +168,10 @@ struct EmbreeScene {
         device = rtcNewDevice("threads=1");
         scene = rtcNewScene(device);
         RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-        float* v = static_cast<float*>(
-            rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * tris.count));
-        unsigned* idx = static_cast<unsigned*>(
-            rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), tris.count));
+        float* v = static_cast<float*>(rtcSetNewGeometryBuffer(
+            g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * tris.count));
+        unsigned* idx = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
+            g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), tris.count));
         for (LONG i = 0; i < tris.count; ++i)
             for (LONG k = 0; k < 3; ++k) {
                 const LVector& p = tris.data[i].corner[k].pos;
@@ -228,7 +230,8 @@ void BM_EmbreeIntersect1(benchmark::State& state) {
     LONG hits = 0;
     for (auto _ : state) {
         hits = 0;
-        for (const Ray& r : rays) hits += e.Intersect(r.origin, r.direction);
+        for (const Ray& r : rays)
+            hits += e.Intersect(r.origin, r.direction);
     }
     state.SetItemsProcessed(state.iterations() * rays.size());
     state.counters["hit_fraction"] = double(hits) / rays.size();

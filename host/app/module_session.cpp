@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <unistd.h>
 
-std::string DefaultPluginDir() {
+std::string ProgramDir() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "plugins";
+    if (n <= 0) return "";
     buf[n] = 0;
-    return (Filename(buf).GetDirectory() + "plugins").GetString().Std();
+    return Filename(buf).GetDirectory().GetString().Std();
+}
+
+std::string DefaultPluginDir() {
+    return (Filename(ProgramDir().c_str()) + "plugins").GetString().Std();
 }
 
 ModuleSession::ModuleSession(const AppOptions& options) {

@@ -11,7 +11,8 @@ struct ModuleHandle;
 // The module file inside a plug-in folder.
 const char* const MODULE_FILE_NAME = "Vesmora.so";
 
-// The "plugins" folder beside the running program.
+// The folder of the running program, and the "plugins" folder beside it.
+std::string ProgramDir();
 std::string DefaultPluginDir();
 
 class ModuleSession {

@@ -36,7 +36,7 @@ void GePrint(const String& s) {
     {
         std::lock_guard<std::mutex> lock(host::consoleMutex);
         host::lines.push_back(s.Std());
-        if (host::echo) std::printf("%s\n", s.Std().c_str());
+        if (host::echo) std::fprintf(stderr, "%s\n", s.Std().c_str());
     }
     host::Record("console", s.Std());
 }

@@ -106,16 +106,12 @@ void RefuseRegistration(LONG id) {
 using host::app::PluginKind;
 using host::app::Registration;
 
-Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String& iconFile, const String& help,
-                           CommandData* dat) {
-    Registration r;
-    r.kind = PluginKind::COMMAND;
-    r.id = id;
-    r.name = name;
-    r.info = info;
+namespace {
+// The part the command and the tool registrations share: the record of a feature with a menu entry
+// and an icon, decided and kept, or the object destroyed when refused.
+template <class Data>
+Bool RegisterWithIcon(Registration r, const String& iconFile, Data*& dat) {
     r.iconFile = iconFile;
-    r.help = help;
-    r.command = dat;
     if (!host::Decide(r, dat != nullptr)) {
         gDelete(dat);
         return FALSE;
@@ -125,33 +121,36 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String&
     return TRUE;
 }
 
-Bool RegisterToolPlugin(LONG id, const String& name, LONG info, const String& iconFile, const String& help,
-                        ToolData* dat) {
+Registration Named(PluginKind kind, LONG id, const String& name, LONG info, const String& help) {
     Registration r;
-    r.kind = PluginKind::TOOL;
+    r.kind = kind;
     r.id = id;
     r.name = name;
     r.info = info;
-    r.iconFile = iconFile;
     r.help = help;
+    return r;
+}
+} // namespace
+
+Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String& iconFile, const String& help,
+                           CommandData* dat) {
+    Registration r = Named(PluginKind::COMMAND, id, name, info, help);
+    r.command = dat;
+    return RegisterWithIcon(r, iconFile, dat);
+}
+
+Bool RegisterToolPlugin(LONG id, const String& name, LONG info, const String& iconFile, const String& help,
+                        ToolData* dat) {
+    Registration r = Named(PluginKind::TOOL, id, name, info, help);
     r.tool = dat;
-    if (!host::Decide(r, dat != nullptr)) {
-        gDelete(dat);
-        return FALSE;
-    }
-    r.iconLoaded = host::IconLoads(iconFile);
-    host::records.push_back(r);
+    if (!RegisterWithIcon(r, iconFile, dat)) return FALSE;
     host::toolSettings[id] = BaseContainer();
     return TRUE;
 }
 
 Bool RegisterShaderPlugin(LONG id, const String& name, LONG info, DataAllocator alloc,
                           const String& description, LONG diskLevel, void* priv) {
-    Registration r;
-    r.kind = PluginKind::SHADER;
-    r.id = id;
-    r.name = name;
-    r.info = info;
+    Registration r = Named(PluginKind::SHADER, id, name, info, String());
     r.description = description;
     r.diskLevel = diskLevel;
     r.priv = priv;

@@ -69,7 +69,8 @@ namespace app {
 // Records the calling thread as the main thread and brings every area to its fresh state.
 void Init();
 void Shutdown();
-// Choice: the program echoes console lines to stdout; tests leave this off.
+// Choice: the program echoes console lines to stderr, so that its stdout carries only its results;
+// tests leave this off.
 void SetConsoleEcho(bool on);
 } // namespace app
 

@@ -16,7 +16,8 @@ public:
     Bool Init(LONG w, LONG h) override {
         Clear();
         if (!Kind::SizeFits(w, h) || !texels.SetCount(w * h)) return FALSE;
-        for (LONG i = 0; i < texels.count; ++i) texels.data[i] = T();
+        for (LONG i = 0; i < texels.count; ++i)
+            texels.data[i] = T();
         this->width = w;
         this->height = h;
         return TRUE;
@@ -49,20 +50,24 @@ public:
             LONG rows = b < bandCount - 1 ? kBandRows : h - kBandRows * (bandCount - 1);
             Stack<T>& band = bands.data[b];
             if (!band.SetCount(rows * w)) return FALSE;
-            for (LONG i = 0; i < band.count; ++i) band.data[i] = T();
+            for (LONG i = 0; i < band.count; ++i)
+                band.data[i] = T();
         }
         this->width = w;
         this->height = h;
         return TRUE;
     }
     void Clear() override {
-        for (LONG b = 0; b < bands.count; ++b) bands.data[b].Clear();
+        for (LONG b = 0; b < bands.count; ++b)
+            bands.data[b].Clear();
         bands.Clear();
         this->width = this->height = 0;
     }
     void SetPixel(LONG x, LONG y, const T& value) override { Texel(x, y) = value; }
     void AddPixel(LONG x, LONG y, const T& value) override { Texel(x, y) += value; }
-    const T& GetPixel(LONG x, LONG y) const override { return bands[y / kBandRows][(y % kBandRows) * this->width + x]; }
+    const T& GetPixel(LONG x, LONG y) const override {
+        return bands[y / kBandRows][(y % kBandRows) * this->width + x];
+    }
 
     LONG BandCount() const { return bands.count; }
     LONG BandSize(LONG b) const { return bands[b].count; }

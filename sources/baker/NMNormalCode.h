@@ -16,11 +16,14 @@ inline LONG NMEncodeNormalComponent(Real v) {
 }
 
 // Component of a channel level: (level − 127.5)/127.5. Fractional levels are allowed (a filtered map).
-inline LReal NMDecodeNormalComponent(LReal level) { return (level - 127.5) / 127.5; }
+inline LReal NMDecodeNormalComponent(LReal level) {
+    return (level - 127.5) / 127.5;
+}
 
 // The three components of an 8-bit colour.
 inline LVector NMDecodeNormal(LONG red, LONG green, LONG blue) {
-    return LVector(NMDecodeNormalComponent(red), NMDecodeNormalComponent(green), NMDecodeNormalComponent(blue));
+    return LVector(NMDecodeNormalComponent(red), NMDecodeNormalComponent(green),
+                   NMDecodeNormalComponent(blue));
 }
 
 // A colour delivered as 0..1 per channel (a sampled shader): each channel scaled by 255 in single

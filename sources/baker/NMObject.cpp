@@ -5,7 +5,9 @@
 
 namespace {
 // Triangles a polygon gives: none when its first two indices are equal, one when c equals d, else two.
-LONG TrianglesOf(const CPolygon& p) { return p.a == p.b ? 0 : (p.c == p.d ? 1 : 2); }
+LONG TrianglesOf(const CPolygon& p) {
+    return p.a == p.b ? 0 : (p.c == p.d ? 1 : 2);
+}
 
 Bool CornersInside(const CPolygon& p, LONG pointCount) {
     auto inside = [pointCount](LONG i) { return i >= 0 && i < pointCount; };
@@ -13,7 +15,9 @@ Bool CornersInside(const CPolygon& p, LONG pointCount) {
 }
 
 // Differences are taken between the single-precision points and widened; unit in double, zero stays.
-LVector UnitCross(const Vector& e1, const Vector& e2) { return Normalize(Cross(LVector(e1), LVector(e2))); }
+LVector UnitCross(const Vector& e1, const Vector& e2) {
+    return Normalize(Cross(LVector(e1), LVector(e2)));
+}
 
 // Corner normals average the faces at a point whose normal G has G·F >= this with the triangle's own
 // face normal F: above 1 only the own face, below −1 every face.
@@ -51,7 +55,8 @@ Bool NMObject::Add(PolygonObject* object, UVWTag* uvwTag, LONG smoothAll, BaseTh
     Stack<Vector> world;
     if (!world.SetCount(pointCount)) return FALSE;
     Matrix mg = object->GetMg();
-    for (LONG i = 0; i < pointCount; ++i) world.data[i] = mg * points[i];
+    for (LONG i = 0; i < pointCount; ++i)
+        world.data[i] = mg * points[i];
 
     LONG coming = 0, skipped = 0;
     for (LONG i = 0; i < polygonCount; ++i) {
@@ -65,11 +70,15 @@ Bool NMObject::Add(PolygonObject* object, UVWTag* uvwTag, LONG smoothAll, BaseTh
         GePrint(String("NMObject: ") + object->GetName() + ": " + LongToString(skipped) +
                 " polygons with corners outside the point array skipped");
 
-    // Every list is sized from the counts above, so the loops below never reallocate.
+    // Every list is sized from the counts above, so the loops below never reallocate. The mesh grows
+    // by half again at least, so that many occluder objects appended one by one do not copy it each time.
+    LONG room = start + coming;
+    if (room > triangles.capacity && room < triangles.capacity + triangles.capacity / 2)
+        room = triangles.capacity + triangles.capacity / 2;
     Stack<NewTriangle> made;
     Stack<LVector> faceNormals;
     Stack<LONG> usesFirst, uses; // per point, the new triangles using it: uses[usesFirst[p] ...]
-    if (!triangles.Reserve(start + coming) || !made.Reserve(coming) || !faceNormals.Reserve(coming) ||
+    if (!triangles.Reserve(room) || !made.Reserve(coming) || !faceNormals.Reserve(coming) ||
         !usesFirst.SetCount(pointCount + 1) || !uses.SetCount(3 * coming))
         return FALSE;
 
@@ -106,10 +115,12 @@ Bool NMObject::Add(PolygonObject* object, UVWTag* uvwTag, LONG smoothAll, BaseTh
             triangles.Add(tri);
             made.Add(t);
             faceNormals.Add(face);
-            for (LONG k = 0; k < 3; ++k) ++usesFirst.data[t.point[k] + 1];
+            for (LONG k = 0; k < 3; ++k)
+                ++usesFirst.data[t.point[k] + 1];
         }
     }
-    for (LONG i = 0; i < pointCount; ++i) usesFirst.data[i + 1] += usesFirst.data[i];
+    for (LONG i = 0; i < pointCount; ++i)
+        usesFirst.data[i + 1] += usesFirst.data[i];
     {
         Stack<LONG> fill;
         if (!fill.SetCount(pointCount)) return FALSE;
@@ -142,6 +153,7 @@ Bool NMObject::Add(PolygonObject* object, UVWTag* uvwTag, LONG smoothAll, BaseTh
 void NMObject::CalcBBox() {
     box = NMBoundingBox();
     for (LONG i = 0; i < triangles.count; ++i)
-        for (const NMCorner& c : triangles.data[i].corner) box.Add(c.pos);
+        for (const NMCorner& c : triangles.data[i].corner)
+            box.Add(c.pos);
     box.CalcHalfCenter();
 }

@@ -64,13 +64,16 @@ const BaseObject* Counterpart(const BaseDocument* copy, const BaseObject* origin
     Stack<LONG> places;
     for (const BaseObject* o = original; o; o = o->GetUp()) {
         LONG place = 0;
-        for (const BaseObject* p = o->GetPred(); p; p = p->GetPred()) ++place;
-        if (!NMAppend(places, place)) return nullptr; // no memory: leave nothing out rather than the wrong one
+        for (const BaseObject* p = o->GetPred(); p; p = p->GetPred())
+            ++place;
+        if (!NMAppend(places, place))
+            return nullptr; // no memory: leave nothing out rather than the wrong one
     }
     const BaseObject* at = nullptr;
     for (LONG level = places.count - 1; level >= 0; --level) {
         at = level == places.count - 1 ? copy->GetFirstObject() : at->GetDown();
-        for (LONG i = 0; at && i < places.data[level]; ++i) at = at->GetNext();
+        for (LONG i = 0; at && i < places.data[level]; ++i)
+            at = at->GetNext();
         if (!at) return nullptr;
     }
     return at;
@@ -82,7 +85,8 @@ Bool NMObject::BindOccHierarchy(BaseDocument* document, const BaseObject* lowObj
     BaseDocument* copy = document->Polygonize(FALSE);
     if (!copy) return FALSE;
     Empty();
-    const BaseObject* skip = lowObject && lowObject->GetDocument() == document ? Counterpart(copy, lowObject) : nullptr;
+    const BaseObject* skip =
+        lowObject && lowObject->GetDocument() == document ? Counterpart(copy, lowObject) : nullptr;
     Bool ok = TRUE;
     for (BaseObject* o = copy->GetFirstObject(); ok && o; o = o->GetNext())
         ok = AddOccluders(o, RENDERMODE_ON, skip, bt);
@@ -95,7 +99,8 @@ Bool NMObject::AddOccRek(BaseObject* object, LONG inheritedRenderMode, BaseThrea
     return AddOccluders(object, inheritedRenderMode, nullptr, bt);
 }
 
-Bool NMObject::AddOccluders(BaseObject* object, LONG inheritedRenderMode, const BaseObject* skip, BaseThread* bt) {
+Bool NMObject::AddOccluders(BaseObject* object, LONG inheritedRenderMode, const BaseObject* skip,
+                            BaseThread* bt) {
     if (!object) return TRUE;
     LONG mode = object->GetRenderMode();
     if (mode == RENDERMODE_UNDEFINED) mode = inheritedRenderMode;

@@ -17,17 +17,21 @@ const double kReachSlack = 1e-9;
 
 // The corners of the packed triangles of a run, for NMRayFrame::HitEach, passing over those whose
 // box the line does not meet within [t0, t1].
-auto Corners(const NMPackedTriangle* run, const NMSlabRay& ray, const double& t0, const double& t1) {
-    return [run, &ray, &t0, &t1](LONG j, const LVector*& p0, const LVector*& p1, const LVector*& p2) {
+auto Corners(const NMPackedTriangle* run, const NMPackedBox* boxes, const NMSlabRay& ray, const double& t0,
+             const double& t1) {
+    return [run, boxes, &ray, &t0, &t1](LONG j, const LVector*& p0, const LVector*& p1, const LVector*& p2) {
+        if (!boxes[j].Meets(ray, t0, t1)) return FALSE;
         p0 = &run[j].p0;
         p1 = &run[j].p1;
         p2 = &run[j].p2;
-        return run[j].BoxMeets(ray, t0, t1);
+        return TRUE;
     };
 }
 } // namespace
 
-NMOctree::~NMOctree() { gDelete(root); }
+NMOctree::~NMOctree() {
+    gDelete(root);
+}
 
 Bool NMOctree::Setup(Stack<NMTriangle>* tris, const NMBoundingBox& box) {
     gDelete(root);
@@ -91,8 +95,8 @@ Bool NMOctree::FillEinzelFinish(BaseThread* bt) {
     return layout.Build(*root, *triangles);
 }
 
-Bool NMOctree::IntersectionIsBetter(const LVector& direction, const LVector& normal, const LVector& hit, Bool found,
-                                    const LVector& bestNormal, const LVector& bestHit) const {
+Bool NMOctree::IntersectionIsBetter(const LVector& direction, const LVector& normal, const LVector& hit,
+                                    Bool found, const LVector& bestNormal, const LVector& bestHit) const {
     double alignment = Dot(direction, normal);
     if (alignment < minNormalDot) return FALSE;
     double t = std::fabs(hit.x);
@@ -110,7 +114,8 @@ void NMOctree::GetPerturbedNormal(const NMTriangle& tri, double a, double b, dou
     double u = a * k[0].uvw.x + b * k[1].uvw.x + c * k[2].uvw.x;
     double v = a * k[0].uvw.y + b * k[1].uvw.y + c * k[2].uvw.y;
     LVector tangentNormal(bump->GetPixel(u, v));
-    normal = NMBlendTangentSpaces(k[0].space, k[1].space, k[2].space, a, b, c).FromTangentSpace(tangentNormal);
+    normal =
+        NMBlendTangentSpaces(k[0].space, k[1].space, k[2].space, a, b, c).FromTangentSpace(tangentNormal);
 }
 
 Bool NMOctree::FindBestIntersection(const LVector& origin, const LVector& direction, const NMImage3* bump,
@@ -122,8 +127,8 @@ Bool NMOctree::FindBestIntersection(const LVector& origin, const LVector& direct
     Bool found = FALSE;
     LVector best, bestNormal, bestPosition;
     double reach = kFar, behind = -kFar;
-    auto test = [&](const NMPackedTriangle* run, LONG count) {
-        frame.HitEach(count, Corners(run, ray, behind, reach), [&](LONG j, const LVector& hit) {
+    auto test = [&](const NMPackedTriangle* run, const NMPackedBox* boxes, LONG count) {
+        frame.HitEach(count, Corners(run, boxes, ray, behind, reach), [&](LONG j, const LVector& hit) {
             // A farther hit can never be better; skip its interpolation.
             if (found && std::fabs(hit.x) > std::fabs(best.x)) return FALSE;
             const NMTriangle& tri = triangles->data[run[j].index];
@@ -158,12 +163,14 @@ Bool NMOctree::RayIsBlocked(const LVector& origin, const LVector& direction) {
     Bool blocked = FALSE;
     NMSlabRay ray(origin, direction);
     const double reach = kFar, front = 0;
-    layout.Walk(ray, FALSE, reach, [&](const NMPackedTriangle* run, LONG count) {
-        frame.HitEach(count, Corners(run, ray, front, reach),
+    layout.Walk(ray, FALSE, reach, [&](const NMPackedTriangle* run, const NMPackedBox* boxes, LONG count) {
+        frame.HitEach(count, Corners(run, boxes, ray, front, reach),
                       [&](LONG, const LVector& hit) { return blocked = hit.x > 0; });
         return blocked;
     });
     return blocked;
 }
 
-NMOctree::Figures NMOctree::Measure() const { return root ? root->Measure() : Figures(); }
+NMOctree::Figures NMOctree::Measure() const {
+    return root ? root->Measure() : Figures();
+}

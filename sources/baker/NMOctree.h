@@ -25,11 +25,12 @@ class BaseThread;
 
 class NMOctree {
 public:
-    Stack<NMTriangle>* triangles = nullptr; // borrowed; must outlive the tree and stay unchanged after the build
-    NMOctreeCell* root = nullptr;           // owned; null until Setup
-    Stack<NMOctreeCell*> work;              // cell stack of the build
-    double minNormalDot = 0.1;              // least direction·normal for a hit to count (about 84°)
-    NMOctreeLayout layout;                  // the query form; ready after FillEinzelFinish
+    Stack<NMTriangle>* triangles =
+        nullptr;                  // borrowed; must outlive the tree and stay unchanged after the build
+    NMOctreeCell* root = nullptr; // owned; null until Setup
+    Stack<NMOctreeCell*> work;    // cell stack of the build
+    double minNormalDot = 0.1;    // least direction·normal for a hit to count (about 84°)
+    NMOctreeLayout layout;        // the query form; ready after FillEinzelFinish
 
     NMOctree() = default;
     ~NMOctree();

@@ -4,7 +4,8 @@
 #include <utility>
 
 NMOctreeCell::~NMOctreeCell() {
-    for (NMOctreeCell*& c : child) gDelete(c);
+    for (NMOctreeCell*& c : child)
+        gDelete(c);
 }
 
 void NMOctreeCell::SetBox(const LVector& min, const LVector& max) {

@@ -85,7 +85,8 @@ struct NMOctreeCell {
         return LineInterval(box.min, box.max, ray, t0, t1);
     }
     // The same for the box (min, max).
-    static Bool LineInterval(const LVector& min, const LVector& max, const NMSlabRay& ray, double& t0, double& t1);
+    static Bool LineInterval(const LVector& min, const LVector& max, const NMSlabRay& ray, double& t0,
+                             double& t1);
     // Forward only: TRUE when the ray meets the box at some t >= 0 (a box containing the origin is hit).
     Bool RayIntersectsBox(const LVector& origin, const LVector& direction) const;
 

@@ -3,28 +3,34 @@
 #include <cmath>
 
 namespace {
-Bool EmptyLeaf(const NMOctreeCell& cell) { return cell.indices.count == 0 && cell.IsLeaf(); }
+Bool EmptyLeaf(const NMOctreeCell& cell) {
+    return cell.indices.count == 0 && cell.IsLeaf();
+}
 
 // The box of the corners in single precision, rounded outwards and widened by a margin far above the
 // rounding of the double-precision box test, so that the box holds the triangle with room to spare.
-void PackBox(NMPackedTriangle& t) {
+NMPackedBox BoxOf(const NMPackedTriangle& t) {
+    NMPackedBox box;
     const LVector* p[3] = {&t.p0, &t.p1, &t.p2};
     for (LONG a = 0; a < 3; ++a) {
         auto c = [a](const LVector* v) { return a == 0 ? v->x : (a == 1 ? v->y : v->z); };
-        double lo = std::fmin(c(p[0]), std::fmin(c(p[1]), c(p[2]))), hi = std::fmax(c(p[0]), std::fmax(c(p[1]), c(p[2])));
+        double lo = std::fmin(c(p[0]), std::fmin(c(p[1]), c(p[2]))),
+               hi = std::fmax(c(p[0]), std::fmax(c(p[1]), c(p[2])));
         double margin = 1e-7 * (std::fabs(lo) + std::fabs(hi)) + 1e-30;
         float flo = float(lo - margin), fhi = float(hi + margin);
         if (double(flo) > lo - margin) flo = std::nextafter(flo, -INFINITY);
         if (double(fhi) < hi + margin) fhi = std::nextafter(fhi, INFINITY);
-        t.lo[a] = flo;
-        t.hi[a] = fhi;
+        box.lo[a] = flo;
+        box.hi[a] = fhi;
     }
+    return box;
 }
 } // namespace
 
 void NMOctreeLayout::Clear() {
     nodes.Clear();
     packed.Clear();
+    boxes.Clear();
     path.Clear();
 }
 
@@ -33,7 +39,7 @@ Bool NMOctreeLayout::Build(const NMOctreeCell& root, const Stack<NMTriangle>& tr
     NMOctreeFigures f = root.Measure();
     Stack<const NMOctreeCell*> order;
     if (f.listed > INT32_MAX || !order.Reserve(f.cells) || !nodes.Reserve(f.cells) ||
-        !packed.Reserve(LONG(f.listed)) || !path.Reserve(f.depth + 1)) {
+        !packed.Reserve(LONG(f.listed)) || !boxes.Reserve(LONG(f.listed)) || !path.Reserve(f.depth + 1)) {
         Clear();
         return FALSE;
     }
@@ -57,8 +63,8 @@ Bool NMOctreeLayout::Build(const NMOctreeCell& root, const Stack<NMTriangle>& tr
             t.p0 = c[0].pos;
             t.p1 = c[1].pos;
             t.p2 = c[2].pos;
-            PackBox(t);
             packed.Add(t);
+            boxes.Add(BoxOf(t));
         }
         node.firstChild = order.count;
         for (LONG k = 0; k < 8; ++k) {

@@ -15,16 +15,20 @@
 #include "sources/baker/NMOctreeCell.h"
 #include "sources/baker/NMTriangle.h"
 
-// The corners of one listed triangle, its index in the mesh and a box around it in single
-// precision, rounded outwards and widened a little, for a cheap first test that never refuses a ray
-// the exact test would accept.
+// The corners of one listed triangle and its index in the mesh.
 struct NMPackedTriangle {
     LVector p0, p1, p2;
     LONG index = 0;
+};
+
+// A box around a listed triangle in single precision, rounded outwards and widened a little, for a
+// cheap first test that never refuses a ray the exact test would accept. Kept apart from the
+// corners, so that a query streams through the small boxes and fetches only the corners it needs.
+struct NMPackedBox {
     float lo[3], hi[3];
 
     // TRUE when the line meets the box within the parameter range [t0, t1].
-    Bool BoxMeets(const NMSlabRay& ray, double t0, double t1) const {
+    Bool Meets(const NMSlabRay& ray, double t0, double t1) const {
         const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
         const double r[3] = {ray.inverse.x, ray.inverse.y, ray.inverse.z};
         for (LONG a = 0; a < 3; ++a) {
@@ -61,6 +65,7 @@ class NMOctreeLayout {
 public:
     Stack<NMLayoutNode> nodes;      // breadth first from the root (node 0)
     Stack<NMPackedTriangle> packed; // every leaf's triangles, leaf by leaf
+    Stack<NMPackedBox> boxes;       // their boxes, in the same order
     Stack<NMLayoutStep> path;       // the walk's path from the root, reserved to the depth
     LVector rootMin, rootMax;
 
@@ -73,8 +78,8 @@ public:
     // t <= 0 backward. The backward walk skips the triangles of the leaf that also reaches t > 0,
     // which the forward walk has seen, so the two walks together test every triangle along the whole
     // line once. The walk ends at the first leaf that starts beyond reach; reach is read again after
-    // every leaf, so the visitor may narrow it. visit(run, count) gets the leaf's packed triangles and
-    // answers TRUE to stop.
+    // every leaf, so the visitor may narrow it. visit(run, boxes, count) gets the leaf's packed
+    // triangles and their boxes and answers TRUE to stop.
     template <class Visit> void Walk(const NMSlabRay& ray, Bool backward, const double& reach, Visit visit) {
         double rootT0, rootT1;
         if (!Ready() || !NMOctreeCell::LineInterval(rootMin, rootMax, ray, rootT0, rootT1)) return;
@@ -98,17 +103,20 @@ public:
                 path.data[path.count++] = at;
             }
             const NMLayoutNode& leaf = nodes.data[at.node];
-            if (!empty && leaf.count > 0 && (!backward || at.t1 <= 0) && visit(packed.data + leaf.first, leaf.count))
+            if (!empty && leaf.count > 0 && (!backward || at.t1 <= 0) &&
+                visit(packed.data + leaf.first, boxes.data + leaf.first, leaf.count))
                 return;
             // On along the line, back up to the deepest node that reaches beyond this piece.
             if (backward) {
                 if (at.t0 <= rootT0 || -at.t0 > reach) return;
                 t = at.t0;
-                while (path.data[path.count - 1].t0 >= t) --path.count;
+                while (path.data[path.count - 1].t0 >= t)
+                    --path.count;
             } else {
                 if (at.t1 >= rootT1 || at.t1 > reach) return;
                 t = at.t1;
-                while (path.data[path.count - 1].t1 <= t) --path.count;
+                while (path.data[path.count - 1].t1 <= t)
+                    --path.count;
             }
         }
     }
@@ -116,7 +124,8 @@ public:
 private:
     // The child slot of node n that holds the line at parameter t, narrowing [t0, t1] to its piece:
     // forward pieces are taken as [t0, t1), backward ones as (t0, t1].
-    static LONG Locate(const NMLayoutNode& n, const NMSlabRay& ray, Bool backward, double t, double& t0, double& t1) {
+    static LONG Locate(const NMLayoutNode& n, const NMSlabRay& ray, Bool backward, double t, double& t0,
+                       double& t1) {
         LONG slot = 0;
         // Slot bits of the lower halves: x 4, y 1, z 2 (NMOctreeCell::ChildBounds).
         auto axis = [&](LONG split, double center, double o, double d, double inverse, LONG lowerBit) {

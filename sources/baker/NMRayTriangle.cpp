@@ -6,7 +6,8 @@ NMRayFrame::NMRayFrame(const LVector& o, const LVector& d) : origin(o) {
     LONG kx = (kz + 1) % 3, ky = (kx + 1) % 3;
     const double c[3] = {d.x, d.y, d.z};
     double dz = c[kz];
-    if (dz == 0 || !std::isfinite(dz) || !std::isfinite(ax + ay + az) || !std::isfinite(o.x + o.y + o.z)) return;
+    if (dz == 0 || !std::isfinite(dz) || !std::isfinite(ax + ay + az) || !std::isfinite(o.x + o.y + o.z))
+        return;
     axis = kz;
     // With a negative dominant component the two other axes are exchanged, so that the projected
     // triangles keep their orientation (HitAlong's Transform applies the same exchange).

@@ -24,10 +24,14 @@ public:
     Bool Hit(const LVector& p0, const LVector& p1, const LVector& p2, LVector& hit) const {
         // The dominant axis of the direction is fixed per ray, so this branch is always predicted.
         switch (axis) {
-        case 0: return HitAlong<1, 2, 0>(p0, p1, p2, hit);
-        case 1: return HitAlong<2, 0, 1>(p0, p1, p2, hit);
-        case 2: return HitAlong<0, 1, 2>(p0, p1, p2, hit);
-        default: return FALSE;
+        case 0:
+            return HitAlong<1, 2, 0>(p0, p1, p2, hit);
+        case 1:
+            return HitAlong<2, 0, 1>(p0, p1, p2, hit);
+        case 2:
+            return HitAlong<0, 1, 2>(p0, p1, p2, hit);
+        default:
+            return FALSE;
         }
     }
 
@@ -37,10 +41,14 @@ public:
     // The same answers as Hit, with the per-ray choice made once for the whole run.
     template <class Corners, class OnHit> void HitEach(LONG count, Corners corners, OnHit onHit) const {
         switch (axis) {
-        case 0: return EachAlong<1, 2, 0>(count, corners, onHit);
-        case 1: return EachAlong<2, 0, 1>(count, corners, onHit);
-        case 2: return EachAlong<0, 1, 2>(count, corners, onHit);
-        default: return;
+        case 0:
+            return EachAlong<1, 2, 0>(count, corners, onHit);
+        case 1:
+            return EachAlong<2, 0, 1>(count, corners, onHit);
+        case 2:
+            return EachAlong<0, 1, 2>(count, corners, onHit);
+        default:
+            return;
         }
     }
 
@@ -80,7 +88,8 @@ private:
         return TRUE;
     }
 
-    template <LONG KX, LONG KY, LONG KZ> void Transform(const LVector& p, double& x, double& y, double& z) const {
+    template <LONG KX, LONG KY, LONG KZ>
+    void Transform(const LVector& p, double& x, double& y, double& z) const {
         LVector d = p - origin;
         double along = Get<KZ>(d);
         // A negative dominant component exchanges the two shear axes (see the constructor).

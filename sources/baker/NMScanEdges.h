@@ -11,9 +11,9 @@
 
 // One edge in texel space (NMTexelSpace.h), ends ordered by row.
 struct NMEdge {
-    LONG i0 = 0, i1 = 0;          // corner indices; i0 the end with the smaller y, the first named on a tie
-    double x0 = 0, y0 = 0;        // texel-space position of corner i0
-    double x1 = 0, y1 = 0;        // texel-space position of corner i1
+    LONG i0 = 0, i1 = 0;   // corner indices; i0 the end with the smaller y, the first named on a tie
+    double x0 = 0, y0 = 0; // texel-space position of corner i0
+    double x1 = 0, y1 = 0; // texel-space position of corner i1
 
     // Builds the edge between corners a and b of the triangle for a W × H map.
     void Get(const NMTriangle& triangle, LONG a, LONG b, LONG width, LONG height);

@@ -6,5 +6,9 @@
 #pragma once
 #include "ge_types.h"
 
-inline double NMTexelX(double u, LONG width) { return u * (width - 1); }
-inline double NMTexelY(double v, LONG height) { return v * (height - 1); }
+inline double NMTexelX(double u, LONG width) {
+    return u * (width - 1);
+}
+inline double NMTexelY(double v, LONG height) {
+    return v * (height - 1);
+}

@@ -89,11 +89,13 @@ LVector Orthogonalised(const LVector& d, const LVector& normal, const LVector& f
 void NMTriangle::CalcTangentSpace(LONG k) {
     assert(k >= 0 && k < 3);
     PosUV p[3];
-    for (LONG i = 0; i < 3; ++i) p[i] = PosUV{corner[i].pos, corner[i].uvw.y, corner[i].uvw.x};
+    for (LONG i = 0; i < 3; ++i)
+        p[i] = PosUV{corner[i].pos, corner[i].uvw.y, corner[i].uvw.x};
     SortDescending(p);
     LVector alongU = IsoDirection(p);
     // The second ordering starts from the order the first one left.
-    for (PosUV& q : p) std::swap(q.key, q.other);
+    for (PosUV& q : p)
+        std::swap(q.key, q.other);
     SortDescending(p);
     LVector alongV = IsoDirection(p);
     NMTangentSpace& s = corner[k].space;

@@ -1,5 +1,6 @@
 #include "ge_status.h"
 #include "runtime_fixture.h"
+#include "status.h"
 #include <thread>
 
 namespace {
@@ -33,5 +34,29 @@ TEST_F(StatusTest, CallsFromAnyThreadCarryThatThreadsName) {
     EXPECT_EQ(log[0].thread, "StatusWorker");
     EXPECT_EQ(log[0].time, 250);
     EXPECT_EQ(log[1].thread, "other");
+}
+TEST_F(StatusTest, CurrentStateFollowsTheCallsUntilCleared) {
+    host::app::StatusBar s = host::app::CurrentStatus();
+    EXPECT_EQ(s.text, "");
+    EXPECT_EQ(s.bar, -1);
+    EXPECT_FALSE(s.spin);
+    std::thread worker([] {
+        StatusSetText("812");
+        StatusSetBar(40);
+        StatusSetSpin();
+    });
+    worker.join();
+    s = host::app::CurrentStatus();
+    EXPECT_EQ(s.text, "812");
+    EXPECT_EQ(s.bar, 40);
+    EXPECT_TRUE(s.spin);
+    StatusClear();
+    s = host::app::CurrentStatus();
+    EXPECT_EQ(s.text, "");
+    EXPECT_EQ(s.bar, -1);
+    EXPECT_FALSE(s.spin);
+    StatusSetBar(3);
+    host::test::Reset();
+    EXPECT_EQ(host::app::CurrentStatus().bar, -1) << "a reset clears it";
 }
 } // namespace

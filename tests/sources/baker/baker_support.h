@@ -12,14 +12,16 @@ inline NMTriangle FlatTriangle(const LVector& a, const LVector& b, const LVector
     NMTriangle t;
     t.Set(a, b, c);
     LVector n = Normalize(Cross(b - a, c - a));
-    for (NMCorner& k : t.corner) k.space.normal = n;
+    for (NMCorner& k : t.corner)
+        k.space.normal = n;
     return t;
 }
 
 inline NMBoundingBox BoxOf(const Stack<NMTriangle>& tris) {
     NMBoundingBox box;
     for (LONG i = 0; i < tris.count; ++i)
-        for (const NMCorner& k : tris.data[i].corner) box.Add(k.pos);
+        for (const NMCorner& k : tris.data[i].corner)
+            box.Add(k.pos);
     box.CalcHalfCenter();
     return box;
 }
@@ -39,7 +41,8 @@ inline void AddHeightField(Stack<NMTriangle>& out, LONG n, double x0, double siz
             for (LONG dj = -1; dj <= 0; ++dj) {
                 LONG a = i + di, b = j + dj;
                 if (a < 0 || b < 0 || a >= n || b >= n) continue;
-                LVector p00 = point(a, b), p10 = point(a + 1, b), p11 = point(a + 1, b + 1), p01 = point(a, b + 1);
+                LVector p00 = point(a, b), p10 = point(a + 1, b), p11 = point(a + 1, b + 1),
+                        p01 = point(a, b + 1);
                 sum += Normalize(Cross(p10 - p00, p11 - p00)) + Normalize(Cross(p11 - p00, p01 - p00));
             }
         return Normalize(sum);
@@ -101,7 +104,8 @@ inline void AddSphere(Stack<NMTriangle>& out, LONG rings, LONG segments,
                 if (r < 0 || r >= rings) continue;
                 GridCorner faces[2][3];
                 LONG n = cellFaces(r, (s + segments) % segments, faces);
-                for (LONG f = 0; f < n; ++f) sum += faceNormal(faces[f]);
+                for (LONG f = 0; f < n; ++f)
+                    sum += faceNormal(faces[f]);
             }
         return Normalize(sum);
     };

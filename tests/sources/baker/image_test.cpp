@@ -18,7 +18,8 @@ TEST_F(ImageStore, InitZeroesEveryTexelInBothStorages) {
         // A fresh Init zeroes what the last one left.
         ASSERT_TRUE(image->Init(7, 230));
         for (LONG y = 0; y < 230; ++y)
-            for (LONG x = 0; x < 7; ++x) ASSERT_EQ(image->GetPixel(x, y), Vector()) << x << " " << y;
+            for (LONG x = 0; x < 7; ++x)
+                ASSERT_EQ(image->GetPixel(x, y), Vector()) << x << " " << y;
         image->AddPixel(3, 150, Vector(1, 0, 0));
         image->AddPixel(3, 150, Vector(0.5f, 2, 0));
         EXPECT_EQ(image->GetPixel(3, 150), Vector(1.5f, 2, 0));
@@ -34,7 +35,8 @@ TEST_F(ImageStore, BandsHoldOneHundredRows) {
         NMImageLBlock image;
         ASSERT_TRUE(image.Init(3, c.h));
         ASSERT_EQ(image.BandCount(), LONG(c.bandSizes.size())) << c.h;
-        for (LONG b = 0; b < image.BandCount(); ++b) EXPECT_EQ(image.BandSize(b), c.bandSizes[b]) << c.h;
+        for (LONG b = 0; b < image.BandCount(); ++b)
+            EXPECT_EQ(image.BandSize(b), c.bandSizes[b]) << c.h;
     }
     // Texel (x, 100) is the first row of band 1; the solid store keeps the same texel apart from others.
     NMImageLBlock block;
@@ -47,7 +49,8 @@ TEST_F(ImageStore, BandsHoldOneHundredRows) {
             solid.SetPixel(x, y, y * 3 + x);
         }
     for (LONG y = 0; y < 101; ++y)
-        for (LONG x = 0; x < 3; ++x) ASSERT_EQ(block.GetPixel(x, y), solid.GetPixel(x, y));
+        for (LONG x = 0; x < 3; ++x)
+            ASSERT_EQ(block.GetPixel(x, y), solid.GetPixel(x, y));
     EXPECT_EQ(block.GetPixel(2, 100), 302);
 }
 
@@ -103,7 +106,8 @@ template <class Image> void FillRandom(Image& image, LONG w, LONG h, std::mt1993
     std::uniform_real_distribution<float> d(-1, 1);
     ASSERT_TRUE(image.Init(w, h));
     for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < w; ++x) image.SetPixel(x, y, Vector(d(rng), d(rng), d(rng)));
+        for (LONG x = 0; x < w; ++x)
+            image.SetPixel(x, y, Vector(d(rng), d(rng), d(rng)));
 }
 } // namespace
 
@@ -138,15 +142,17 @@ TEST_F(ImageStore, BilinearLookupFollowsTexelCentres) {
     ASSERT_TRUE(image.Init(3, 2));
     const Real texels[2][3] = {{0, 10, 20}, {100, 110, 120}};
     for (LONG y = 0; y < 2; ++y)
-        for (LONG x = 0; x < 3; ++x) image.SetPixel(x, y, texels[y][x]);
+        for (LONG x = 0; x < 3; ++x)
+            image.SetPixel(x, y, texels[y][x]);
     struct Case {
         double u, v;
         Real expected;
     } cases[] = {
-        {0, 0, 0},       {1, 0, 20},     {0.5, 0, 10},   {0.25, 0, 5},     {1, 1, 120},     {0.5, 0.5, 60},
-        {-3, 0, 0},      {7, 2, 120},    {NAN, NAN, 0},  {0.75, 0.25, 40},
+        {0, 0, 0},      {1, 0, 20}, {0.5, 0, 10}, {0.25, 0, 5},  {1, 1, 120},
+        {0.5, 0.5, 60}, {-3, 0, 0}, {7, 2, 120},  {NAN, NAN, 0}, {0.75, 0.25, 40},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(image.GetPixel(c.u, c.v), c.expected) << c.u << " " << c.v;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(image.GetPixel(c.u, c.v), c.expected) << c.u << " " << c.v;
 
     NMImage3Solid one;
     ASSERT_TRUE(one.Init(1, 1));

@@ -21,7 +21,8 @@ protected:
             BaseObject* base = op;
             BaseObject::Free(base);
         }
-        while (BaseObject* op = Doc()->GetFirstObject()) BaseObject::Free(op);
+        while (BaseObject* op = Doc()->GetFirstObject())
+            BaseObject::Free(op);
         for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
             ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
         fixtures::SceneTest::TearDown();
@@ -71,22 +72,28 @@ TEST(QuadSplit, TheFirstBadCornerOrD) {
         {"reflex c", {Vector(0, 0, 0), Vector(2, 0, 0), Vector(1, 0.5f, 0), Vector(1, 2, 0)}, 2},
         {"straight a", {Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(-1, 0, 0)}, 0},
         {"reflex d only", {Vector(0, 0, 0), Vector(2, 0, 0), Vector(2, 2, 0), Vector(1.5f, 0.5f, 0)}, 3},
-        {"repeated corner (zero side)", {Vector(0, 0, 0), Vector(0, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)}, 3},
+        {"repeated corner (zero side)",
+         {Vector(0, 0, 0), Vector(0, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)},
+         3},
     };
-    for (const Case& c : cases) EXPECT_EQ(NMQuadSplitCorner(c.q, up), c.split) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(NMQuadSplitCorner(c.q, up), c.split) << c.name;
 }
 
 TEST_F(BakingMesh, QuadsSplitAtTheirCornerTable) {
     // A convex quad splits at d into (d, a, b) and (d, b, c); a quad reflex at b into (b, c, d), (b, d, a).
-    PolygonObject* convex = Mesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)},
-                                 {CPolygon(0, 1, 2, 3)});
+    PolygonObject* convex =
+        Mesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)}, {CPolygon(0, 1, 2, 3)});
     NMObject mesh;
     ASSERT_TRUE(mesh.BindHighPoly(convex, nullptr, nullptr));
     ASSERT_EQ(mesh.triangles.count, 2);
-    EXPECT_EQ(Positions(mesh.triangles[0]), (std::vector<LVector>{LVector(0, 1, 0), LVector(0, 0, 0), LVector(1, 0, 0)}));
-    EXPECT_EQ(Positions(mesh.triangles[1]), (std::vector<LVector>{LVector(0, 1, 0), LVector(1, 0, 0), LVector(1, 1, 0)}));
-    PolygonObject* dart = Mesh({Vector(0, 0, 0), Vector(0.5f, 0.8f, 0), Vector(1, 1.5f, 0), Vector(-0.5f, 1.5f, 0)},
-                               {CPolygon(0, 1, 2, 3)});
+    EXPECT_EQ(Positions(mesh.triangles[0]),
+              (std::vector<LVector>{LVector(0, 1, 0), LVector(0, 0, 0), LVector(1, 0, 0)}));
+    EXPECT_EQ(Positions(mesh.triangles[1]),
+              (std::vector<LVector>{LVector(0, 1, 0), LVector(1, 0, 0), LVector(1, 1, 0)}));
+    PolygonObject* dart =
+        Mesh({Vector(0, 0, 0), Vector(0.5f, 0.8f, 0), Vector(1, 1.5f, 0), Vector(-0.5f, 1.5f, 0)},
+             {CPolygon(0, 1, 2, 3)});
     ASSERT_TRUE(mesh.BindHighPoly(dart, nullptr, nullptr));
     ASSERT_EQ(mesh.triangles.count, 2);
     EXPECT_EQ(mesh.triangles[0].corner[0].pos, LVector(Vector(0.5f, 0.8f, 0)));
@@ -96,8 +103,8 @@ TEST_F(BakingMesh, QuadsSplitAtTheirCornerTable) {
 
 TEST_F(BakingMesh, PolygonsThatGiveNoTriangle) {
     PolygonObject* op = Mesh({Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0)},
-                             {CPolygon(0, 1, 2), CPolygon(1, 1, 2, 0), CPolygon(0, 0, 0, 0), CPolygon(0, 1, 7),
-                              CPolygon(0, -1, 2, 2), CPolygon(2, 1, 0)});
+                             {CPolygon(0, 1, 2), CPolygon(1, 1, 2, 0), CPolygon(0, 0, 0, 0),
+                              CPolygon(0, 1, 7), CPolygon(0, -1, 2, 2), CPolygon(2, 1, 0)});
     NMObject mesh;
     ASSERT_TRUE(mesh.BindHighPoly(op, nullptr, nullptr));
     EXPECT_EQ(mesh.triangles.count, 2); // the two good triangles
@@ -124,8 +131,8 @@ TEST_F(BakingMesh, CornersAreWorldPointsAndTheBoxHoldsThem) {
 // A roof of two quads meeting at the ridge x = 0, 90° between their face normals.
 TEST_F(BakingMesh, SmoothingFollowsThePhongTag) {
     const double s = std::sqrt(0.5);
-    std::vector<Vector> pts = {Vector(0, 0, 0), Vector(0, 1, 0),         Vector(-1, 0, -1), Vector(-1, 1, -1),
-                               Vector(1, 0, -1), Vector(1, 1, -1)};
+    std::vector<Vector> pts = {Vector(0, 0, 0),   Vector(0, 1, 0),  Vector(-1, 0, -1),
+                               Vector(-1, 1, -1), Vector(1, 0, -1), Vector(1, 1, -1)};
     std::vector<CPolygon> polys = {CPolygon(0, 1, 3, 2), CPolygon(0, 4, 5, 1)};
     const LVector left(-s, 0, s), right(s, 0, s);
     struct Case {
@@ -145,8 +152,7 @@ TEST_F(BakingMesh, SmoothingFollowsThePhongTag) {
         if (c.phong) AddPhong(op, c.limit, c.degrees);
         UVWTag* tag = static_cast<UVWTag*>(op->MakeTag(Tuvw)); // the low mesh needs one; zero uvs do
         NMObject mesh;
-        ASSERT_TRUE(c.low ? mesh.BindLowPoly(op, tag, nullptr)
-                          : mesh.BindHighPoly(op, nullptr, nullptr));
+        ASSERT_TRUE(c.low ? mesh.BindLowPoly(op, tag, nullptr) : mesh.BindHighPoly(op, nullptr, nullptr));
         // The left quad's first triangle starts at its split corner; find the corner at point 0.
         const NMTriangle& t = mesh.triangles[0];
         LONG k = t.corner[0].pos == LVector() ? 0 : (t.corner[1].pos == LVector() ? 1 : 2);
@@ -252,7 +258,8 @@ OccluderScene BuildScene(BaseDocument* doc) {
 
 std::vector<double> FirstXs(const NMObject& mesh) {
     std::vector<double> xs;
-    for (LONG i = 0; i < mesh.triangles.count; ++i) xs.push_back(mesh.triangles.data[i].corner[0].pos.x);
+    for (LONG i = 0; i < mesh.triangles.count; ++i)
+        xs.push_back(mesh.triangles.data[i].corner[0].pos.x);
     return xs;
 }
 } // namespace
@@ -291,7 +298,8 @@ TEST_F(BakingMesh, OccludersOfAnObjectAndItsChildren) {
 TEST_F(BakingMesh, FailedConversionsFailTheBind) {
     OccluderScene s = BuildScene(Doc());
     using host::test::Fault245;
-    for (Fault245 fault : {Fault245::ANSWER_FALSE, Fault245::NO_ARRAY, Fault245::NO_ENTRY, Fault245::NULL_ENTRY}) {
+    for (Fault245 fault :
+         {Fault245::ANSWER_FALSE, Fault245::NO_ARRAY, Fault245::NO_ENTRY, Fault245::NULL_ENTRY}) {
         NMObject mesh;
         ASSERT_TRUE(mesh.BindHighPoly(static_cast<PolygonObject*>(s.low), nullptr, nullptr));
         host::test::Fail245(fault);

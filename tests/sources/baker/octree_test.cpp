@@ -38,8 +38,8 @@ Best Query(NMOctree& tree, const LVector& origin, const LVector& direction, cons
 }
 
 // Every triangle in array order under the tree's own acceptance rule.
-Best BruteForce(const NMOctree& tree, const Stack<NMTriangle>& tris, const LVector& origin, const LVector& direction,
-                const NMImage3* bump = nullptr) {
+Best BruteForce(const NMOctree& tree, const Stack<NMTriangle>& tris, const LVector& origin,
+                const LVector& direction, const NMImage3* bump = nullptr) {
     Best b;
     LVector best;
     for (LONG i = 0; i < tris.count; ++i) {
@@ -85,13 +85,15 @@ TEST_F(Octree, RootCollectsBatchesOfThirty) {
     AddScatter(tris, 30, rng);
     NMOctree tree;
     ASSERT_TRUE(tree.Setup(&tris, BoxOf(tris)));
-    for (LONG i = 0; i < 29; ++i) ASSERT_TRUE(tree.FillEinzel(i, nullptr));
+    for (LONG i = 0; i < 29; ++i)
+        ASSERT_TRUE(tree.FillEinzel(i, nullptr));
     EXPECT_TRUE(tree.root->IsLeaf());
     EXPECT_EQ(tree.root->indices.count, 29);
     ASSERT_TRUE(tree.FillEinzel(29, nullptr));
     EXPECT_FALSE(tree.root->IsLeaf());
     EXPECT_EQ(tree.root->indices.count, 0);
-    for (const NMOctreeCell* c : tree.root->child) ASSERT_NE(c, nullptr);
+    for (const NMOctreeCell* c : tree.root->child)
+        ASSERT_NE(c, nullptr);
     // Every triangle sits in at least one child, and only in children it overlaps.
     for (LONG i = 0; i < 30; ++i) {
         LONG listed = 0;
@@ -139,7 +141,8 @@ TEST_F(Octree, FlatMeshesDoNotSplitTheirThinAxis) {
     NMOctree tree;
     ASSERT_TRUE(Build(tree, tris));
     LONG rootChildren = 0;
-    for (const NMOctreeCell* c : tree.root->child) rootChildren += c != nullptr;
+    for (const NMOctreeCell* c : tree.root->child)
+        rootChildren += c != nullptr;
     EXPECT_EQ(rootChildren, 4);
     NMOctree::Figures f = tree.Measure();
     EXPECT_LT(f.cells, 2000);
@@ -168,8 +171,10 @@ TEST_F(Octree, IntersectionIsBetter) {
         {"first acceptable hit", up, LVector(3, 0, 0), FALSE, LVector(), LVector(), TRUE},
         {"first hit at t = 0", up, LVector(0, 0, 0), FALSE, LVector(), LVector(), TRUE},
         {"back-facing", LVector(0, 0, -1), LVector(1, 0, 0), FALSE, LVector(), LVector(), FALSE},
-        {"grazing (cosine below 0.1)", Normalize(LVector(1, 0, 0.099)), LVector(1, 0, 0), FALSE, LVector(), LVector(), FALSE},
-        {"cosine exactly 0.1", LVector(0.99498743710662, 0, 0.1), LVector(1, 0, 0), FALSE, LVector(), LVector(), TRUE},
+        {"grazing (cosine below 0.1)", Normalize(LVector(1, 0, 0.099)), LVector(1, 0, 0), FALSE, LVector(),
+         LVector(), FALSE},
+        {"cosine exactly 0.1", LVector(0.99498743710662, 0, 0.1), LVector(1, 0, 0), FALSE, LVector(),
+         LVector(), TRUE},
         {"too far", up, LVector(9e18, 0, 0), FALSE, LVector(), LVector(), FALSE},
         {"nearer", tilted, LVector(1, 0, 0), TRUE, up, LVector(2, 0, 0), TRUE},
         {"nearer behind", tilted, LVector(-1, 0, 0), TRUE, up, LVector(2, 0, 0), TRUE},
@@ -179,7 +184,8 @@ TEST_F(Octree, IntersectionIsBetter) {
         {"tie, equally aligned", up, LVector(2, 0, 0), TRUE, up, LVector(2, 0, 0), FALSE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tree.IntersectionIsBetter(up, c.normal, c.hit, c.found, c.bestNormal, c.bestHit), c.better) << c.name;
+        EXPECT_EQ(tree.IntersectionIsBetter(up, c.normal, c.hit, c.found, c.bestNormal, c.bestHit), c.better)
+            << c.name;
 }
 
 TEST_F(Octree, LiteralQueries) {
@@ -189,7 +195,8 @@ TEST_F(Octree, LiteralQueries) {
     for (Bool flatFirst : {FALSE, TRUE}) {
         Stack<NMTriangle> tris;
         NMTriangle tiltedTri = FlatTriangle(LVector(-1, -1, 0), LVector(0, -1, 0), LVector(0, 1, 0));
-        for (NMCorner& k : tiltedTri.corner) k.space.normal = Normalize(LVector(0.3, 0, 1));
+        for (NMCorner& k : tiltedTri.corner)
+            k.space.normal = Normalize(LVector(0.3, 0, 1));
         NMTriangle flatTri = FlatTriangle(LVector(0, -1, 0), LVector(1, -1, 0), LVector(0, 1, 0));
         tris.Add(flatFirst ? flatTri : tiltedTri);
         tris.Add(flatFirst ? tiltedTri : flatTri);
@@ -254,7 +261,8 @@ TEST_F(Octree, RayIntersectsBox) {
         {"diagonal through a corner", LVector(-1, -1, -1), LVector(1, 1, 1), TRUE},
         {"passing beside", LVector(-1, 2, 0.5), LVector(1, 0.5, 0), FALSE},
     };
-    for (const Case& c : cases) EXPECT_EQ(cell.RayIntersectsBox(c.origin, c.direction), c.hit) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(cell.RayIntersectsBox(c.origin, c.direction), c.hit) << c.name;
 }
 
 // The tree answers every query exactly as a scan over all triangles: random lines through a bumpy
@@ -262,8 +270,10 @@ TEST_F(Octree, RayIntersectsBox) {
 // along its normals, with and without a bump image.
 TEST_F(Octree, BestHitEqualsBruteForce) {
     Stack<NMTriangle> high;
-    AddSphere(high, 16, 32, [](const LVector& d) { return 1 + 0.05 * std::sin(9 * d.x) * std::cos(7 * d.y + 3 * d.z); });
-    AddHeightField(high, 12, -1.5, 3, [](double x, double y) { return -1.3 + 0.1 * std::sin(3 * x + 2 * y); });
+    AddSphere(high, 16, 32,
+              [](const LVector& d) { return 1 + 0.05 * std::sin(9 * d.x) * std::cos(7 * d.y + 3 * d.z); });
+    AddHeightField(high, 12, -1.5, 3,
+                   [](double x, double y) { return -1.3 + 0.1 * std::sin(3 * x + 2 * y); });
     std::mt19937 rng(4);
     AddScatter(high, 150, rng, 0.2);
     NMOctree tree;
@@ -273,13 +283,15 @@ TEST_F(Octree, BestHitEqualsBruteForce) {
     ASSERT_TRUE(bump.Init(32, 32));
     std::uniform_real_distribution<float> tilt(-0.4f, 0.4f);
     for (LONG y = 0; y < 32; ++y)
-        for (LONG x = 0; x < 32; ++x) bump.SetPixel(x, y, Vector(tilt(rng), tilt(rng), 1));
+        for (LONG x = 0; x < 32; ++x)
+            bump.SetPixel(x, y, Vector(tilt(rng), tilt(rng), 1));
 
     std::uniform_real_distribution<double> at(-1.6, 1.6);
     for (LONG r = 0; r < 1500; ++r) {
         LVector origin(at(rng), at(rng), at(rng)), direction = RandomUnit(rng);
         const NMImage3* b = r % 2 ? &bump : nullptr;
-        ExpectSame(Query(tree, origin, direction, b), BruteForce(tree, high, origin, direction, b), "random", r);
+        ExpectSame(Query(tree, origin, direction, b), BruteForce(tree, high, origin, direction, b), "random",
+                   r);
         ASSERT_EQ(tree.RayIsBlocked(origin, direction), BruteForceBlocked(high, origin, direction)) << r;
     }
 
@@ -364,7 +376,8 @@ TEST_F(Octree, BuildStopsOnABreak) {
     EXPECT_FALSE(Build(tree, tris, bt));
     host::test::BreakFromCall(bt, 0);
     ASSERT_TRUE(tree.Setup(&tris, BoxOf(tris)));
-    for (LONG i = 0; i < tris.count; ++i) ASSERT_TRUE(tree.FillEinzel(i, bt));
+    for (LONG i = 0; i < tris.count; ++i)
+        ASSERT_TRUE(tree.FillEinzel(i, bt));
     host::test::BreakFromCall(bt, 1);
     EXPECT_FALSE(tree.FillEinzelFinish(bt));
 }

@@ -19,7 +19,8 @@ TEST(RayTriangle, LiteralRays) {
         {"straight down", LVector(0.25, 0.5, 2), LVector(0, 0, -1), TRUE, LVector(2, 0.25, 0.5)},
         {"from below (two-sided)", LVector(0.25, 0.5, -2), LVector(0, 0, 1), TRUE, LVector(2, 0.25, 0.5)},
         {"behind the origin", LVector(0.25, 0.5, 2), LVector(0, 0, 1), TRUE, LVector(-2, 0.25, 0.5)},
-        {"t in lengths of the direction", LVector(0.25, 0.5, 2), LVector(0, 0, -4), TRUE, LVector(0.5, 0.25, 0.5)},
+        {"t in lengths of the direction", LVector(0.25, 0.5, 2), LVector(0, 0, -4), TRUE,
+         LVector(0.5, 0.25, 0.5)},
         {"on the hypotenuse", LVector(0.5, 0.5, 1), LVector(0, 0, -1), TRUE, LVector(1, 0.5, 0.5)},
         {"on corner 0", LVector(0, 0, 1), LVector(0, 0, -1), TRUE, LVector(1, 0, 0)},
         {"on corner 2", LVector(0, 1, 1), LVector(0, 0, -1), TRUE, LVector(1, 0, 1)},
@@ -65,7 +66,8 @@ TEST(RayTriangle, HitPointMatchesBarycentrics) {
         if (!t.Intersect(origin, direction, hit)) continue; // grazing rays of near-degenerate draws
         ++hits;
         LVector onRay = origin + direction * hit.x;
-        LVector onTriangle = t.corner[0].pos * (1 - hit.y - hit.z) + t.corner[1].pos * hit.y + t.corner[2].pos * hit.z;
+        LVector onTriangle =
+            t.corner[0].pos * (1 - hit.y - hit.z) + t.corner[1].pos * hit.y + t.corner[2].pos * hit.z;
         EXPECT_NEAR(Len(onRay - onTriangle), 0, 1e-9);
         EXPECT_NEAR(hit.y, a, 1e-7);
         EXPECT_NEAR(hit.z, b, 1e-7);
@@ -78,7 +80,8 @@ TEST(RayTriangle, HitPointMatchesBarycentrics) {
 // where exactly one of the two neighbours must catch them.
 TEST(RayTriangle, NoRaySlipsThroughSharedEdgesOrCorners) {
     Stack<NMTriangle> mesh;
-    AddHeightField(mesh, 12, 0, 1, [](double x, double y) { return 0.2 * std::sin(7 * x) * std::cos(5 * y); });
+    AddHeightField(mesh, 12, 0, 1,
+                   [](double x, double y) { return 0.2 * std::sin(7 * x) * std::cos(5 * y); });
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> unit(0, 1), spread(-0.3, 0.3);
     LONG rays = 0;

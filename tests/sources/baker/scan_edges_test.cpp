@@ -14,19 +14,25 @@ struct P2 {
 
 NMTriangle UvTriangle(const P2 p[3]) {
     NMTriangle t;
-    for (LONG k = 0; k < 3; ++k) t.corner[k].uvw = LVector(p[k].x / (kSize - 1), p[k].y / (kSize - 1), 0);
+    for (LONG k = 0; k < 3; ++k)
+        t.corner[k].uvw = LVector(p[k].x / (kSize - 1), p[k].y / (kSize - 1), 0);
     return t;
 }
 
-double Orient(P2 a, P2 b, P2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+double Orient(P2 a, P2 b, P2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // Closed containment, exact for the quarter-texel coordinates used here.
 bool Inside(const P2 t[3], P2 p) {
     double o0 = Orient(t[0], t[1], p), o1 = Orient(t[1], t[2], p), o2 = Orient(t[2], t[0], p);
-    if (Orient(t[0], t[1], t[2]) != 0) return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
+    if (Orient(t[0], t[1], t[2]) != 0)
+        return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
     // A degenerate triangle is the segment (or point) its corners span.
-    double lx = std::fmin(t[0].x, std::fmin(t[1].x, t[2].x)), hx = std::fmax(t[0].x, std::fmax(t[1].x, t[2].x));
-    double ly = std::fmin(t[0].y, std::fmin(t[1].y, t[2].y)), hy = std::fmax(t[0].y, std::fmax(t[1].y, t[2].y));
+    double lx = std::fmin(t[0].x, std::fmin(t[1].x, t[2].x)),
+           hx = std::fmax(t[0].x, std::fmax(t[1].x, t[2].x));
+    double ly = std::fmin(t[0].y, std::fmin(t[1].y, t[2].y)),
+           hy = std::fmax(t[0].y, std::fmax(t[1].y, t[2].y));
     return o0 == 0 && o1 == 0 && o2 == 0 && p.x >= lx && p.x <= hx && p.y >= ly && p.y <= hy;
 }
 
@@ -54,7 +60,8 @@ TexelSet Scanned(const P2 t[3]) {
             EXPECT_FALSE(any) << "row " << y;
         else
             EXPECT_EQ(any, xmin <= xmax) << "row " << y;
-        for (LONG x = xmin; any && x <= xmax; ++x) s.insert({x, y});
+        for (LONG x = xmin; any && x <= xmax; ++x)
+            s.insert({x, y});
     }
     return s;
 }
@@ -84,7 +91,8 @@ TEST(ScanEdges, SpansCoverExactlyTheCentresInside) {
         {"degenerate point on a centre", {{2, 5}, {2, 5}, {2, 5}}},
         {"degenerate point off centres", {{2.5, 5}, {2.5, 5}, {2.5, 5}}},
     };
-    for (const TriangleCase& c : cases) EXPECT_EQ(Scanned(c.p), CentresInside(c.p)) << c.name;
+    for (const TriangleCase& c : cases)
+        EXPECT_EQ(Scanned(c.p), CentresInside(c.p)) << c.name;
 }
 
 TEST(ScanEdges, RandomTrianglesOnAQuarterGrid) {
@@ -92,7 +100,8 @@ TEST(ScanEdges, RandomTrianglesOnAQuarterGrid) {
     std::uniform_int_distribution<LONG> q(-12, 44);
     for (LONG trial = 0; trial < 3000; ++trial) {
         P2 p[3];
-        for (P2& c : p) c = P2{q(rng) / 4.0, q(rng) / 4.0};
+        for (P2& c : p)
+            c = P2{q(rng) / 4.0, q(rng) / 4.0};
         if (trial % 5 == 0) p[2] = P2{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2}; // collinear
         ASSERT_EQ(Scanned(p), CentresInside(p)) << trial;
     }
@@ -144,7 +153,8 @@ TEST(ScanEdges, RefusesNonFiniteAndFarOutTriangles) {
     };
     for (const Case& c : cases) {
         NMTriangle t;
-        for (LONG k = 0; k < 3; ++k) t.corner[k].uvw = c.uv[k];
+        for (LONG k = 0; k < 3; ++k)
+            t.corner[k].uvw = c.uv[k];
         NMTriEdge edges;
         EXPECT_EQ(edges.GetSortedEdges(t, kSize, kSize), c.accepted) << c.name;
     }

@@ -19,7 +19,8 @@ LVector RandomVector(std::mt19937& rng, double lo, double hi) {
 // A flat triangle with uvs and the face normal at every corner, frames computed.
 NMTriangle MappedTriangle(const LVector p[3], const LVector uv[3]) {
     NMTriangle t = FlatTriangle(p[0], p[1], p[2]);
-    for (LONG k = 0; k < 3; ++k) t.corner[k].uvw = uv[k];
+    for (LONG k = 0; k < 3; ++k)
+        t.corner[k].uvw = uv[k];
     t.CalcTangentSpace();
     return t;
 }
@@ -57,10 +58,12 @@ TEST(TangentSpace, FramesFollowUvDirections) {
     for (LONG trial = 0; trial < 2000; ++trial) {
         LVector p[3] = {RandomVector(rng, -5, 5), RandomVector(rng, -5, 5), RandomVector(rng, -5, 5)};
         LVector uv[3];
-        for (LVector& q : uv) q = LVector(RandomVector(rng, 0, 1).x, RandomVector(rng, 0, 1).y, 0);
+        for (LVector& q : uv)
+            q = LVector(RandomVector(rng, 0, 1).x, RandomVector(rng, 0, 1).y, 0);
         LVector dPdu, dPdv;
         Gradients(p, uv, dPdu, dPdv);
-        double uvArea = std::fabs((uv[1].x - uv[0].x) * (uv[2].y - uv[0].y) - (uv[2].x - uv[0].x) * (uv[1].y - uv[0].y));
+        double uvArea =
+            std::fabs((uv[1].x - uv[0].x) * (uv[2].y - uv[0].y) - (uv[2].x - uv[0].x) * (uv[1].y - uv[0].y));
         if (Len(Cross(p[1] - p[0], p[2] - p[0])) < 1e-2 || uvArea < 1e-2) continue;
         NMTriangle t = MappedTriangle(p, uv);
         for (const NMCorner& c : t.corner) {
@@ -145,7 +148,8 @@ TEST(NormalCode, EncodesAndDecodesTheDocumentedLevels) {
         Real v;
         LONG level;
     } cases[] = {{0, 127}, {1, 255}, {-1, 0}, {0.5f, 191}, {-0.5f, 63}, {2, 255}, {-7, 0}, {NAN, 127}};
-    for (const Case& c : cases) EXPECT_EQ(NMEncodeNormalComponent(c.v), c.level) << c.v;
+    for (const Case& c : cases)
+        EXPECT_EQ(NMEncodeNormalComponent(c.v), c.level) << c.v;
     EXPECT_NEAR(NMDecodeNormalComponent(127), -0.00392156862745098, 1e-15);
     EXPECT_EQ(NMDecodeNormalComponent(255), 1.0);
     EXPECT_EQ(NMDecodeNormalComponent(0), -1.0);
@@ -169,7 +173,8 @@ TEST(NormalCode, ShaderDecodesTheBakersEncoding) {
         if (Len(Cross(p[1] - p[0], p[2] - p[0])) < 0.5) continue;
         LVector e1 = Normalize(p[1] - p[0]);
         LVector e2 = Normalize(Cross(Cross(p[1] - p[0], p[2] - p[0]), e1));
-        double phi = angle(rng), scale = 0.2 + unit(rng), c = std::cos(phi) * scale, s = std::sin(phi) * scale;
+        double phi = angle(rng), scale = 0.2 + unit(rng), c = std::cos(phi) * scale,
+               s = std::sin(phi) * scale;
         LVector uv[3];
         for (LONG k = 0; k < 3; ++k) {
             double a = Dot(p[k] - p[0], e1), b = Dot(p[k] - p[0], e2);
@@ -195,8 +200,8 @@ TEST(NormalCode, ShaderDecodesTheBakersEncoding) {
         shaded.CalcTangentSpace();
         const NMCorner* q = shaded.corner;
         LVector decoded = NMDecodeNormalColour(Vector(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f));
-        LVector back =
-            Normalize(NMBlendTangentSpaces(q[0].space, q[1].space, q[2].space, w0, w1, w2).FromTangentSpace(decoded));
+        LVector back = Normalize(
+            NMBlendTangentSpaces(q[0].space, q[1].space, q[2].space, w0, w1, w2).FromTangentSpace(decoded));
         EXPECT_GT(Dot(back, world), std::cos(1.0 * 3.141592653589793 / 180)) << trial;
     }
 }

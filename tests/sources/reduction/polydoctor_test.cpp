@@ -181,32 +181,14 @@ TEST_F(PolyDoctorTest, FailedAllocationsLeaveTheObjectUnchangedOrSplitIt) {
     std::vector<Vector> points;
     AddStraightQuad(points, 0);
     const std::vector<CPolygon> split = {CPolygon(1, 2, 3, 3), CPolygon(1, 3, 0, 0)};
-    auto run = [&](LONG failAt, std::vector<CPolygon>& result) {
+    auto make = [&] {
         PolygonObject* op = Mesh(points, {kQuad});
         AddUVs(op, {CornerUVs(kQuad, CornerUV)});
         fixtures::AddSelectionTag(op, Tpolygonselection, "quad", {0});
         op->GetPolygonS()->Select(0);
-        LONG before = host::test::AllocationCount();
-        if (failAt > 0) host::test::FailNthAllocation(failAt);
-        Bool ok;
-        {
-            PolyDoctor doctor;
-            ok = doctor.Repair(op, op->GetPolygonS());
-        }
-        host::test::ResetAllocationFaults();
-        result = Polygons(op);
-        return std::make_pair(ok, host::test::AllocationCount() - before);
+        return op;
     };
-    std::vector<CPolygon> result;
-    LONG allocations = run(0, result).second;
-    ASSERT_GT(allocations, 0);
-    for (LONG k = 1; k <= allocations; ++k) {
-        SCOPED_TRACE(testing::Message() << "allocation " << k << " of " << allocations << " refused");
-        Bool ok = run(k, result).first;
-        if (!ok)
-            EXPECT_EQ(result, std::vector<CPolygon>{kQuad});
-        else
-            EXPECT_TRUE(result == std::vector<CPolygon>{kQuad} || result == split);
-    }
+    ExpectRefusedAllocationsSafe(
+        make, [](PolygonObject* op) { return PolyDoctor().Repair(op, op->GetPolygonS()); }, {kQuad}, split);
 }
 } // namespace

@@ -316,32 +316,14 @@ TEST_F(UnTriag3Test, RandomlyTriangulatedGridGetsEveryCellBackAsAQuad) {
 TEST_F(UnTriag3Test, FailedAllocationsLeaveTheObjectUnchangedOrSkipOnlyPairs) {
     const std::vector<CPolygon> polys = {CPolygon(0, 1, 2), CPolygon(0, 2, 3)};
     const std::vector<CPolygon> merged = {CPolygon(0, 1, 2, 3), kEmpty};
-    auto run = [&](LONG failAt, std::vector<CPolygon>& result) {
+    auto make = [&] {
         PolygonObject* op = Mesh(kSquare, polys);
         AddUVs(op, SquarePairUVs());
         fixtures::AddSelectionTag(op, Tpolygonselection, "both", {0, 1});
         op->GetPolygonS()->SelectAll(0, 1);
-        LONG before = host::test::AllocationCount();
-        if (failAt > 0) host::test::FailNthAllocation(failAt);
-        Bool ok;
-        {
-            UnTriag3 pass;
-            ok = pass.Optimize(op, op->GetPolygonS());
-        }
-        host::test::ResetAllocationFaults();
-        result = Polygons(op);
-        return std::make_pair(ok, host::test::AllocationCount() - before);
+        return op;
     };
-    std::vector<CPolygon> result;
-    LONG allocations = run(0, result).second;
-    ASSERT_GT(allocations, 0);
-    for (LONG k = 1; k <= allocations; ++k) {
-        SCOPED_TRACE(testing::Message() << "allocation " << k << " of " << allocations << " refused");
-        Bool ok = run(k, result).first;
-        if (!ok)
-            EXPECT_EQ(result, polys);
-        else
-            EXPECT_TRUE(result == polys || result == merged);
-    }
+    ExpectRefusedAllocationsSafe(
+        make, [](PolygonObject* op) { return UnTriag3().Optimize(op, op->GetPolygonS()); }, polys, merged);
 }
 } // namespace
