@@ -341,6 +341,27 @@ TEST_F(BakeWorkerTest, ASecondBakeStartsAfresh) {
     EXPECT_TRUE(Exists("normal.tif"));
 }
 
+TEST_F(BakeWorkerTest, RandomRaysRunOnAcrossBakesAndRepeatWithANewWorker) {
+    PolygonObject* low = AddLowQuad();
+    PolygonObject* high = AddHeightGrid(
+        12, [](Real x, Real y) { return Real(0.2 + 0.08 * std::sin(4 * kPi * x) * std::sin(4 * kPi * y)); });
+    auto bake = [&](const std::string& name) {
+        Configure(high, low, 8, 8);
+        baker->settings.normalOn = FALSE;
+        baker->settings.occlusionOn = TRUE;
+        baker->settings.occlusionFile = File(name);
+        baker->settings.stochasticRays = TRUE;
+        baker->settings.rayDensity = 1;
+        EXPECT_TRUE(Bake()) << name;
+        EXPECT_FALSE(baker->failed) << name << ": " << baker->Status().Std();
+        return Read(name);
+    };
+    const std::string first = bake("first.tif");
+    EXPECT_NE(bake("second.tif"), first);
+    baker.reset(new NMBaker);
+    EXPECT_EQ(bake("again.tif"), first);
+}
+
 TEST_F(BakeWorkerTest, StatusTextsAreInTheResource) {
     for (LONG id : {NM_STRING_PREPARING, NM_STRING_OCCLUDERS, NM_STRING_PROCESSING, NM_STRING_SAVING,
                     NM_STRING_DONE, NM_STRING_FAILED})
