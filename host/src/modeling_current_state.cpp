@@ -13,7 +13,7 @@ BaseObject* CopyInPlace(const BaseObject* op) {
     return copy;
 }
 
-// An injected result: its objects stay with the stand-in.
+// An injected result. Like a real one, its objects belong to the caller.
 Bool InjectedResult(ModelingCommandData& mcd, host::test::Fault245 fault) {
     using host::test::Fault245;
     if (fault == Fault245::ANSWER_FALSE) return FALSE;
@@ -22,9 +22,7 @@ Bool InjectedResult(ModelingCommandData& mcd, host::test::Fault245 fault) {
     if (!mcd.result) return FALSE;
     LONG copies = fault == Fault245::TWO_ENTRIES ? 2 : 0;
     for (LONG i = 0; i < copies; ++i) {
-        BaseObject* copy = CopyInPlace(mcd.op);
-        if (copy) host::KeepUntilReset(copy);
-        mcd.result->Append(copy);
+        mcd.result->Append(CopyInPlace(mcd.op));
     }
     if (fault == Fault245::NULL_ENTRY) mcd.result->Append(nullptr);
     return TRUE;

@@ -13,7 +13,6 @@ namespace {
 std::mutex registryMutex;
 std::vector<BaseDocument*> openDocuments;
 std::atomic<BaseDocument*> activeDocument{nullptr};
-std::vector<BaseObject*> keptObjects;
 
 std::atomic<Bool> polygonizeFails{FALSE}, addUndoFails{FALSE}, message2Fails{FALSE};
 std::atomic<test::Fault245> fault245{test::Fault245::NONE};
@@ -27,9 +26,6 @@ void ResetScene() {
     std::vector<BaseDocument*> docs = scene::OpenDocuments();
     for (BaseDocument* doc : docs)
         BaseDocument::Free(doc);
-    for (BaseObject* op : keptObjects)
-        DeleteTagged(op);
-    keptObjects.clear();
     polygonizeFails = FALSE;
     addUndoFails = FALSE;
     message2Fails = FALSE;
@@ -54,11 +50,6 @@ Bool Message2Fails() {
 }
 test::Fault245 Current245Fault() {
     return fault245;
-}
-
-void KeepUntilReset(BaseObject* op) {
-    std::lock_guard<std::mutex> lock(registryMutex);
-    keptObjects.push_back(op);
 }
 
 void ForgetOpenDocument(BaseDocument* doc) {

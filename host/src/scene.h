@@ -27,8 +27,8 @@ void FailPolygonize(Bool on);
 void FailAddUndo(Bool on);
 void FailMessage2(Bool on);
 
-// How MCMD_CURRENT_STATE_TO_OBJECT answers under injection. The objects in an injected result belong to
-// the stand-in (freed at the next reset); callers must not free them.
+// How MCMD_CURRENT_STATE_TO_OBJECT answers under injection. As with a real answer, the objects in an
+// injected result belong to the caller, who frees them.
 enum class Fault245 {
     NONE,
     ANSWER_FALSE, // FALSE, no array

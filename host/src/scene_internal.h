@@ -8,8 +8,6 @@ Bool PolygonizeFails();
 Bool AddUndoFails();
 Bool Message2Fails();
 test::Fault245 Current245Fault();
-// Keeps objects an injected 245 result hands out; they are freed at the next reset.
-void KeepUntilReset(BaseObject* op);
 // Removes doc from the open documents (and as the active one) when it is open.
 void ForgetOpenDocument(BaseDocument* doc);
 } // namespace host

@@ -120,8 +120,11 @@ TEST_F(CurrentStateTest, InjectedResults) {
         if (c.nullEntry) {
             EXPECT_EQ(mcd.result->GetIndex(0), nullptr);
         }
+        for (LONG i = 0; i < mcd.result->GetCount(); ++i) {
+            BaseObject* copy = static_cast<BaseObject*>(mcd.result->GetIndex(i));
+            BaseObject::Free(copy);
+        }
     }
-    // The two injected copies belong to the stand-in and go at the reset.
 }
 
 TEST_F(CurrentStateTest, AllocationFailureLeavesNothing) {

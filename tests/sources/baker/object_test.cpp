@@ -293,13 +293,14 @@ TEST_F(BakingMesh, OccludersOfAnObjectAndItsChildren) {
     EXPECT_FALSE(mesh.BindOccHierarchy(static_cast<BaseObject*>(nullptr), nullptr));
 }
 
-// A conversion that fails or hands back anything but one object fails the bind with an empty mesh.
-// (The stand-in keeps the objects of an injected two-object answer itself, so that case is not run.)
+// A conversion that fails or hands back anything but one object fails the bind with an empty mesh, and
+// every object it handed back is freed (the fixture's leak check sees any left).
 TEST_F(BakingMesh, FailedConversionsFailTheBind) {
     OccluderScene s = BuildScene(Doc());
     using host::test::Fault245;
     for (Fault245 fault :
-         {Fault245::ANSWER_FALSE, Fault245::NO_ARRAY, Fault245::NO_ENTRY, Fault245::NULL_ENTRY}) {
+         {Fault245::ANSWER_FALSE, Fault245::NO_ARRAY, Fault245::NO_ENTRY, Fault245::TWO_ENTRIES,
+          Fault245::NULL_ENTRY}) {
         NMObject mesh;
         ASSERT_TRUE(mesh.BindHighPoly(static_cast<PolygonObject*>(s.low), nullptr, nullptr));
         host::test::Fail245(fault);
