@@ -19,31 +19,22 @@ void CountFinish(LONG id, ULONG, ULONG) {
     if (id == NM_BAKE_FINISH_EVENT) ++finishEvents;
 }
 
-void FreeObject(BaseObject* op) {
-    BaseObject::Free(op);
-}
 } // namespace
 
 void BakeWorkerTest::SetUp() {
-    fixtures::SceneTest::SetUp();
+    fixtures::LeakCheckedSceneTest::SetUp();
     ASSERT_TRUE(resource.Init(Filename(VESMORA_SOURCE_DIR)));
     finishEvents = 0;
     previousDispatcher = host::SetEventDispatcher(CountFinish);
-    host::test::MarkAllocations();
+    host::test::MarkAllocations(); // the resource's own blocks are not the test's
     baker.reset(new NMBaker);
 }
 
 void BakeWorkerTest::TearDown() {
     baker.reset();
-    host::test::ResetAllocationFaults();
-    if (BaseDocument* doc = Doc())
-        while (BaseObject* op = doc->GetFirstObject())
-            FreeObject(op);
-    for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
-        ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
     host::SetEventDispatcher(previousDispatcher);
     resource.Free();
-    fixtures::SceneTest::TearDown();
+    fixtures::LeakCheckedSceneTest::TearDown();
 }
 
 PolygonObject* BakeWorkerTest::AddLowQuad() {

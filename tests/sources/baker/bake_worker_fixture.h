@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class BakeWorkerTest : public fixtures::SceneTest {
+class BakeWorkerTest : public fixtures::LeakCheckedSceneTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -9,23 +9,14 @@
 namespace {
 // A fresh host per test with a leak check; free objects made by the test and the objects of the
 // active document are freed after it.
-class BakingMesh : public fixtures::SceneTest {
+class BakingMesh : public fixtures::LeakCheckedSceneTest {
 protected:
-    void SetUp() override {
-        fixtures::SceneTest::SetUp();
-        host::test::MarkAllocations();
-    }
     void TearDown() override {
-        host::test::ResetAllocationFaults();
         for (PolygonObject* op : owned) {
             BaseObject* base = op;
             BaseObject::Free(base);
         }
-        while (BaseObject* op = Doc()->GetFirstObject())
-            BaseObject::Free(op);
-        for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
-            ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
-        fixtures::SceneTest::TearDown();
+        fixtures::LeakCheckedSceneTest::TearDown();
     }
     PolygonObject* Mesh(const std::vector<Vector>& points, const std::vector<CPolygon>& polys) {
         PolygonObject* op = fixtures::MakeMesh(points, polys);

@@ -26,29 +26,19 @@ std::vector<Real> FloatsOf(VariableTag* tag) {
     return data ? std::vector<Real>(data, data + n) : std::vector<Real>();
 }
 
-void BaseObjectFree(BaseObject* op) {
-    BaseObject::Free(op);
-}
 } // namespace
 
 void DrabinTest::SetUp() {
-    fixtures::SceneTest::SetUp();
+    fixtures::LeakCheckedSceneTest::SetUp();
     finishEvents = 0;
     previousDispatcher = host::SetEventDispatcher(CountFinish);
-    host::test::MarkAllocations();
     dran.reset(new DRan);
 }
 
 void DrabinTest::TearDown() {
     dran.reset();
-    host::test::ResetAllocationFaults();
-    if (BaseDocument* doc = Doc())
-        while (BaseObject* op = doc->GetFirstObject())
-            BaseObjectFree(op);
-    for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
-        ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
     host::SetEventDispatcher(previousDispatcher);
-    fixtures::SceneTest::TearDown();
+    fixtures::LeakCheckedSceneTest::TearDown();
 }
 
 PolygonObject* DrabinTest::Insert(PolygonObject* op, Bool select, BaseObject* parent) {

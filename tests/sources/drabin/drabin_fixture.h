@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class DrabinTest : public fixtures::SceneTest {
+class DrabinTest : public fixtures::LeakCheckedSceneTest {
 protected:
     void SetUp() override;
     void TearDown() override;

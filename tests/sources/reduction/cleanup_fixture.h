@@ -6,21 +6,14 @@
 #include <functional>
 #include <vector>
 
-class CleanupTest : public fixtures::SceneTest {
+class CleanupTest : public fixtures::LeakCheckedSceneTest {
 protected:
-    void SetUp() override {
-        fixtures::SceneTest::SetUp();
-        host::test::MarkAllocations();
-    }
     void TearDown() override {
-        host::test::ResetAllocationFaults();
         for (PolygonObject* op : owned) {
             BaseObject* base = op;
             BaseObject::Free(base);
         }
-        for (const host::test::LeakedBlock& b : host::test::LeaksSinceMark())
-            ADD_FAILURE() << "leaked " << b.size << " bytes from " << b.file << ":" << b.line;
-        fixtures::SceneTest::TearDown();
+        fixtures::LeakCheckedSceneTest::TearDown();
     }
 
     // A free polygon object with exactly these points and polygons, freed after the test.
