@@ -11,33 +11,13 @@ namespace {
 // active document are freed after it.
 class BakingMesh : public fixtures::LeakCheckedSceneTest {
 protected:
-    void TearDown() override {
-        for (PolygonObject* op : owned) {
-            BaseObject* base = op;
-            BaseObject::Free(base);
-        }
-        fixtures::LeakCheckedSceneTest::TearDown();
-    }
-    PolygonObject* Mesh(const std::vector<Vector>& points, const std::vector<CPolygon>& polys) {
-        PolygonObject* op = fixtures::MakeMesh(points, polys);
-        EXPECT_TRUE(op);
-        owned.push_back(op);
-        return op;
-    }
-    PolygonObject* Grid(LONG nx, LONG ny) {
-        PolygonObject* op = fixtures::MakeGrid(nx, ny);
-        owned.push_back(op);
-        return op;
-    }
+    PolygonObject* Grid(LONG nx, LONG ny) { return Own(fixtures::MakeGrid(nx, ny)); }
     static BaseTag* AddPhong(BaseObject* op, Bool limit, double degrees) {
         BaseTag* tag = op->MakeTag(Tphong);
         tag->GetDataInstance()->SetBool(PHONG_ANGLE_LIMIT, limit);
         tag->GetDataInstance()->SetReal(PHONG_ANGLE, Real(degrees * 3.141592653589793 / 180));
         return tag;
     }
-
-private:
-    std::vector<PolygonObject*> owned;
 };
 
 void ExpectNear(const LVector& a, const LVector& b, double eps = 1e-6) {

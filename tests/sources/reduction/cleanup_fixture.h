@@ -8,22 +8,6 @@
 
 class CleanupTest : public fixtures::LeakCheckedSceneTest {
 protected:
-    void TearDown() override {
-        for (PolygonObject* op : owned) {
-            BaseObject* base = op;
-            BaseObject::Free(base);
-        }
-        fixtures::LeakCheckedSceneTest::TearDown();
-    }
-
-    // A free polygon object with exactly these points and polygons, freed after the test.
-    PolygonObject* Mesh(const std::vector<Vector>& points, const std::vector<CPolygon>& polys) {
-        PolygonObject* op = fixtures::MakeMesh(points, polys);
-        EXPECT_TRUE(op);
-        if (op) owned.push_back(op);
-        return op;
-    }
-
     // Appends a UVW tag holding uvs, one entry per polygon.
     static UVWTag* AddUVs(PolygonObject* op, const std::vector<UVWStruct>& uvs) {
         UVWTag* tag = static_cast<UVWTag*>(op->MakeTag(Tuvw));
@@ -65,7 +49,4 @@ protected:
             }
         }
     }
-
-private:
-    std::vector<PolygonObject*> owned;
 };
